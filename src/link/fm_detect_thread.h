@@ -1,0 +1,50 @@
+#pragma once
+// The search for the module across ports and speeds.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/link_flags.h"
+
+class TRFPort;
+class PortEnumerator;
+
+enum class TDetectMode { dmStartUp, dmAllPorts, dmConfiguredPort };
+
+// What the search reads from the Expert page when it starts.
+struct DetectStartSettings {
+  bool autoOnStart = true;     // "Automatická detekcia pri štarte"
+  std::string port;            // selected item of StartPortCB; empty = none selected
+  int baudIndex = 0;           // StartBaudCB: 0 -> 9600, 1 -> 57600, 2 -> 115200, other: unchanged
+};
+
+// The user-interface steps of the search. The implementation runs each step
+// on the user-interface thread and returns when it is done.
+class DetectUi {
+ public:
+  virtual ~DetectUi() = default;
+  virtual DetectStartSettings StartSettings() = 0;
+  virtual void SetSpeed(int baud) = 0;  // the connection menu's speed step
+  virtual void ShowProbing(const std::string& port) = 0;
+  virtual void ShowNotFound() = 0;
+  virtual void ShowIdentity(const std::string& reply) = 0;
+  virtual void ShowCardSerial(uint32_t serial) = 0;
+  virtual void ShowConnected(const std::string& port) = 0;
+};
+
+// One search on its own thread. Stop() asks it to stop; the destructor asks and joins.
+class FMDetectThread {
+ public:
+  FMDetectThread(TDetectMode mode, TRFPort& port, LinkFlags& flags, DetectUi& ui,
+                 PortEnumerator* enumerator = nullptr);
+  ~FMDetectThread();
+  void Stop();
+  void Join();
+  bool Running() const;
+  std::string Reply() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};

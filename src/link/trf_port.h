@@ -1,0 +1,106 @@
+#pragma once
+// The serial port every exchange with the module goes through (termios).
+//
+// Time-outs keep the meaning of the Windows serial driver's time-outs:
+//  - a read of n bytes ends when n bytes arrived, when
+//    ReadTotalMultiplier * n + ReadTotalConstant ms have passed since it began,
+//    or when more than ReadInterval ms pass between two received bytes
+//    (counted only after the first byte); 0 switches a limit off;
+//  - a write of n bytes ends when all are handed to the line or after
+//    WriteTotalMultiplier * n + WriteTotalConstant ms.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct PortTimeouts {
+  uint32_t ReadInterval = 200;
+  uint32_t ReadTotalConstant = 3000;
+  uint32_t ReadTotalMultiplier = 200;
+  uint32_t WriteTotalMultiplier = 500;
+  uint32_t WriteTotalConstant = 5000;
+};
+
+// A driver failure (open, configure, queue count, purge, write).
+class PortError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Told of DSR / CTS changes by the port's monitoring thread.
+class LineObserver {
+ public:
+  virtual ~LineObserver() = default;
+  virtual void LineStateChanged(bool dsr, bool cts) = 0;
+};
+
+// Given every chunk of received bytes while attached (the FLASH terminal).
+class RxObserver {
+ public:
+  virtual ~RxObserver() = default;
+  virtual void BytesReceived(const uint8_t* data, size_t n) = 0;
+};
+
+constexpr uint32_t kModemCts = 0x10;
+constexpr uint32_t kModemDsr = 0x20;
+
+class TRFPort {
+ public:
+  TRFPort();
+  ~TRFPort();
+  TRFPort(const TRFPort&) = delete;
+  TRFPort& operator=(const TRFPort&) = delete;
+
+  void Open();   // throws PortError; does nothing when open
+  void Close();  // does nothing when closed
+  bool Connected() const;
+
+  void SetPort(const std::string& name);  // a new name reopens an open port
+  std::string Port() const;
+  void SetBaudRate(int rate);
+  int BaudRate() const;
+  void SetTimeouts(const PortTimeouts& t);
+  PortTimeouts Timeouts() const;
+  void SetDtrDsrHandshake(bool on);  // ControlDTR handshake + OutDSRFlow
+  void SetRtsCtsHandshake(bool on);  // ControlRTS handshake + OutCTSFlow (kernel CRTSCTS)
+  bool DtrDsrHandshake() const;
+  bool RtsCtsHandshake() const;
+  // True when one plain write suffices (the kernel enforces the flow control).
+  bool UsePlainWrite() const;
+
+  int InputCount();                         // throws PortError
+  int OutputCount();                        // throws PortError
+  void ClearBuffer(bool input, bool output);  // throws PortError
+  uint32_t ModemStatus();                   // kModemCts | kModemDsr bits; ready when no modem lines
+
+  // Raw driver operations with the time-outs above (used by the primitives below).
+  int Read(uint8_t* buffer, int n);         // throws PortError
+  int WriteRaw(const uint8_t* data, int n); // throws PortError
+
+  void AddLineObserver(LineObserver* observer);
+  void RemoveLineObserver(LineObserver* observer);
+  void AttachRxObserver(RxObserver* observer);  // nullptr detaches
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+int GuardedRead(TRFPort& port, uint8_t* buffer, int n);
+int GuardedReadStr(TRFPort& port, std::string& text, int n);
+int HandshakeWrite(TRFPort& port, const uint8_t* data, int n);
+int HandshakeWriteStr(TRFPort& port, const std::string& text);
+
+// Lists the system's serial ports (device paths), sorted as text.
+class PortEnumerator {
+ public:
+  virtual ~PortEnumerator() = default;
+  virtual std::vector<std::string> ports() = 0;  // throws PortError
+};
+
+// Default: /sys/class/tty entries with a device link (ttyS* only for real UARTs).
+PortEnumerator& SystemPortEnumerator();
+void SetPortEnumerator(PortEnumerator* enumerator);  // nullptr restores the system one
+void EnumComPorts(std::vector<std::string>& list);

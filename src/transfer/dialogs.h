@@ -1,0 +1,37 @@
+#pragma once
+// Every message box and file dialog the tool shows goes through this
+// interface: the application uses Qt's dialogs, tests script the answers.
+// Called on the user-interface thread only.
+#include <optional>
+#include <string>
+
+enum class DialogIcon { Information, Warning, Error, Question };
+
+enum DialogButton : unsigned {
+  kOk = 1u << 0,
+  kCancel = 1u << 1,
+  kYes = 1u << 2,
+  kNo = 1u << 3,
+  kAbort = 1u << 4,
+  kRetry = 1u << 5,
+  kIgnore = 1u << 6,
+};
+
+struct FileDialogRequest {
+  std::string filter;            // "Binarne subory (*.bin *.dat);;Vsetky subory (*)"
+  std::string defaultExtension;  // "bin"
+  std::string caption;
+  bool mustExist = true;         // open dialogs: the path and the file must exist
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Shows a modal message box; returns the button pressed (one of buttons).
+  virtual DialogButton message(DialogIcon icon, const std::string& caption, const std::string& text,
+                               unsigned buttons) = 0;
+  virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
+  // The password dialog; nullopt when cancelled.
+  virtual std::optional<std::string> password() = 0;
+};
