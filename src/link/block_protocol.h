@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "link/block_device.h"
@@ -9,6 +10,8 @@ class TRFPort;
 // CRC-16/XMODEM (poly 0x1021, init 0, no final xor); check value 0x31C3.
 class BlockCrc {
  public:
+  BlockCrc() = default;
+  explicit BlockCrc(uint16_t start) : value_(start) {}
   void Reset() { value_ = 0; }
   void Step(uint8_t b);
   uint16_t Value() const { return value_; }
