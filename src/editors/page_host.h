@@ -1,0 +1,50 @@
+#pragma once
+// What a page needs of the main window. THlForm implements it; widget tests
+// use a small fake. Pages are created before the data module exists, so
+// services() may only be used once servicesReady() is true.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+struct DeviceServices;
+
+enum class UserModeAction { Disable, Hide };
+
+// The four lists of a display configuration, indexed alike (by combo position).
+struct DisplayConfigLists {
+  QStringList names, inicializacia, identifikacia, prvySkok, druhySkok;
+};
+
+class PageHost {
+ public:
+  virtual ~PageHost() = default;
+
+  virtual bool servicesReady() const = 0;
+  virtual DeviceServices& services() = 0;
+
+  virtual bool SetupMode() const = 0;
+  virtual bool ExpertMode() const = 0;
+  virtual bool ActivationPending() const = 0;
+  virtual void SetActivationPending(bool pending) = 0;
+
+  // Status bar panel 2 (the field length display "Dĺžka=…"); empty clears it.
+  virtual void SetLengthText(const QString& text) = 0;
+
+  // A control that starts an exchange with the module: disabled by
+  // DisableLinkControls, enabled by EnableLinkControls when the condition
+  // (if any) holds.
+  virtual void RegisterLinkControl(QWidget* control, std::function<bool()> enableWhen = {}) = 0;
+  // A set-up-only control that ApplyUserMode disables or hides.
+  virtual void RegisterUserModeControl(QWidget* control, UserModeAction action) = 0;
+
+  // Lists from the settings file.
+  virtual QStringList PrintSequenceNames() const = 0;
+  virtual QString PrintSequenceAt(int index) const = 0;  // empty when out of range
+  virtual DisplayConfigLists DisplayConfigs() const = 0;
+  virtual QStringList LogotypeNames() const = 0;
+  virtual QString LogotypeAt(int index) const = 0;
+
+  // The main window, for centring the wait box and parenting dialogs.
+  virtual QWidget* mainWindow() = 0;
+};
