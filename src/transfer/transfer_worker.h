@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "link/memory_selector.h"
+#include "transfer/transfer_direction.h"
 
 class BlockDevice;
 class Dialogs;
@@ -27,8 +28,6 @@ struct TransferWorkerDeps {
   LinkControls& controls;
   Dialogs& dialogs;
 };
-
-enum class TransferDirection { Read, Write };
 
 class TransferWorker {
  public:

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class TransferDirection { Read, Write };  // module -> image, image -> module

@@ -1,0 +1,11 @@
+#pragma once
+// The status-bar texts of the transfer workers.
+#include <cstddef>
+#include <string>
+
+#include "transfer/transfer_direction.h"
+
+// Before block index (0-based) of count: "Stahování 1 z 2 pakety..." / "Zápis 1 z 2 pakety".
+std::string TransferProgressText(TransferDirection direction, size_t index, size_t count);
+std::string TransferFailureText(TransferDirection direction);  // "Chyba stahovania!" / "! Chyba zápisu !"
+std::string TransferSuccessText(TransferDirection direction);  // "Stahování dokončené" / "Zápis v poriadku"

@@ -1,0 +1,199 @@
+#include "transfer/transfer_worker.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/block_device.h"
+#include "link/link_controls.h"
+#include "link/link_flags.h"
+#include "link/thread_stop.h"
+#include "link/ui_thread.h"
+#include "model/memory_image.h"
+#include "transfer/block_range.h"
+#include "transfer/dialogs.h"
+#include "transfer/range_file_load.h"
+#include "transfer/show_message_thread.h"
+#include "transfer/transfer_flags.h"
+#include "transfer/transfer_texts.h"
+
+namespace {
+
+struct Request {
+  size_t first = 0;
+  size_t last = 0;
+  // Write workers: the blocks to send, copied on the user-interface thread
+  // when the write is requested, so a page that goes on editing the image
+  // during a background write never races with the worker.
+  std::vector<uint8_t> snapshot;
+};
+
+constexpr int kSuccess = 1;
+constexpr int kFailure = 2;
+
+bool SafeBlockRead(BlockDevice& device, uint32_t address, uint8_t* to, MemorySelector selector) {
+  try {
+    return device.BlockRead(address, to, selector);
+  } catch (...) {  // a driver failure is a failed block, never the end of the worker
+    return false;
+  }
+}
+
+bool SafeBlockWrite(BlockDevice& device, uint32_t address, const uint8_t* from, MemorySelector selector) {
+  try {
+    return device.BlockWrite(address, from, selector);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+struct TransferWorker::Impl {
+  Impl(TransferDirection d, MemorySelector s, TransferWorkerDeps x)
+      : direction(d), selector(s), deps(x) {}
+
+  bool writing() const { return direction == TransferDirection::Write; }
+  void Body(std::stop_token stop);
+  int Transfer(const Request& request, const std::stop_token& stop);
+  int MoveBlocks(const Request& request, const std::stop_token& stop);
+  int LoadFromFile(const Request& request, const std::stop_token& stop);
+
+  const TransferDirection direction;
+  const MemorySelector selector;
+  TransferWorkerDeps deps;
+
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::optional<Request> pending;  // RangeFirst / RangeLast; empty while idle
+  std::atomic<bool> running{true};
+  std::jthread thread;  // started last, once every member above exists
+};
+
+TransferWorker::TransferWorker(TransferDirection direction, MemorySelector selector, TransferWorkerDeps deps)
+    : impl_(std::make_unique<Impl>(direction, selector, deps)) {
+  Impl* impl = impl_.get();
+  impl->thread = std::jthread([impl](std::stop_token stop) { impl->Body(std::move(stop)); });
+}
+
+TransferWorker::~TransferWorker() {
+  Stop();
+  Join();
+}
+
+void TransferWorker::StartTransfer(size_t first, size_t last) {
+  Impl& w = *impl_;
+  w.deps.flags.TransferDone.store(false, std::memory_order_release);
+  // Disabled before the worker can see the range, so its EnableLinkControls
+  // always comes after this call.
+  if (w.writing()) w.deps.controls.DisableLinkControls();
+  Request request{first, last, {}};
+  if (w.writing()) {
+    if (auto span = BlocksOfRange(first, last, w.deps.image.size()))
+      request.snapshot.assign(w.deps.image.data() + span->firstAddress, w.deps.image.data() + span->endOffset());
+  }
+  {
+    std::lock_guard lock(w.mutex);
+    w.pending = std::move(request);
+  }
+  w.wake.notify_one();
+}
+
+void TransferWorker::Stop() { impl_->thread.request_stop(); }
+
+void TransferWorker::Join() {
+  if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
+}
+
+bool TransferWorker::Running() const { return impl_->running.load(std::memory_order_acquire); }
+
+void TransferWorker::Impl::Body(std::stop_token stop) {
+  // Port waits and BusyDelay on this thread end as soon as a stop is requested.
+  SetCurrentStopToken(stop);
+  for (;;) {
+    Request request;
+    {
+      std::unique_lock lock(mutex);
+      // The range is tested under the same lock StartTransfer sets it under,
+      // so a request made just before this wait is never missed.
+      wake.wait(lock, stop, [this] { return pending.has_value(); });
+      if (!pending) break;  // stop requested while idle
+      request = std::move(*pending);
+      pending.reset();
+    }
+    // Thread priorities: std threads have no portable priority, and the
+    // worker spends its time waiting on the port anyway; nothing to raise.
+    const int outcome = Transfer(request, stop);
+    deps.flags.TransferOutcome.store(outcome, std::memory_order_release);
+    if (writing()) {
+      deps.link.ConnectionState.store(true, std::memory_order_release);
+      // At exit the user-interface thread may be waiting for this worker;
+      // a blocking hand-over then would never return, and nothing needs
+      // enabling in a closing window.
+      if (!stop.stop_requested()) deps.ui.runAndWait([this] { deps.controls.EnableLinkControls(); });
+    }
+    // Last of all: the wait box may return as soon as it sees this.
+    deps.flags.TransferDone.store(true, std::memory_order_release);
+    if (stop.stop_requested()) break;
+  }
+  running.store(false, std::memory_order_release);
+}
+
+int TransferWorker::Impl::Transfer(const Request& request, const std::stop_token& stop) {
+  if (writing()) deps.link.ConnectionState.store(false, std::memory_order_release);
+  if (!writing() && deps.flags.ReadFromFile.load(std::memory_order_acquire)) return LoadFromFile(request, stop);
+  return MoveBlocks(request, stop);
+}
+
+int TransferWorker::Impl::MoveBlocks(const Request& request, const std::stop_token& stop) {
+  const auto span = BlocksOfRange(request.first, request.last, deps.image.size());
+  if (!span || (writing() && request.snapshot.size() != span->count * kBlockSize)) {
+    deps.messages.ShowError(TransferFailureText(direction));
+    return kFailure;
+  }
+  uint8_t block[kBlockSize];
+  for (size_t i = 0; i < span->count; ++i) {
+    if (stop.stop_requested()) return kFailure;
+    deps.messages.ShowProgress(TransferProgressText(direction, i, span->count));
+    const uint32_t address = span->address(i);
+    bool ok;
+    if (writing()) {
+      ok = SafeBlockWrite(deps.device, address, request.snapshot.data() + kBlockSize * i, selector);
+    } else {
+      // Through a local block so that a failed read leaves the image as it was.
+      ok = SafeBlockRead(deps.device, address, block, selector);
+      if (ok) std::copy(block, block + kBlockSize, deps.image.data() + address);
+    }
+    if (!ok) {
+      if (!stop.stop_requested()) deps.messages.ShowError(TransferFailureText(direction));
+      return kFailure;
+    }
+  }
+  deps.messages.ShowInfo(TransferSuccessText(direction));
+  return kSuccess;
+}
+
+int TransferWorker::Impl::LoadFromFile(const Request& request, const std::stop_token& stop) {
+  std::optional<std::string> path;
+  if (!stop.stop_requested()) {
+    FileDialogRequest dialog;
+    dialog.filter = "Binarne subory (*.bin *.dat);;Vsetky subory (*)";
+    dialog.defaultExtension = "bin";
+    dialog.mustExist = true;
+    deps.ui.runAndWait([&] { path = deps.dialogs.openFile(dialog); });
+  }
+  const bool loaded = path && LoadRangeFromFile(*path, deps.image, request.first, request.last);
+  // Cleared whatever happened, so the next read goes to the module again.
+  deps.flags.ReadFromFile.store(false, std::memory_order_release);
+  if (!loaded) {
+    deps.messages.ShowError(TransferFailureText(TransferDirection::Read));
+    return kFailure;
+  }
+  deps.messages.ShowInfo(TransferSuccessText(TransferDirection::Read));
+  return kSuccess;
+}
