@@ -1,0 +1,145 @@
+#pragma once
+// The base every configuration page builds on: read on show, the change flag,
+// the unsaved-changes prompt, "Štandartné" from an image file, the field
+// length display and the targets of the Ctrl+D / Ctrl+R / Ctrl+N shortcuts.
+//
+// How a page uses it:
+//
+//   class MyPage : public EditorPage {
+//    public:
+//     explicit MyPage(PageHost& host, QWidget* parent = nullptr) : EditorPage(host, parent) {
+//       ... build the controls ...
+//       setButtons(btnReload, btnSave, btnDefaults);  // null where the page has none
+//       watch(someLineEdit);        // edits set the change flag
+//       watchLength(someLineEdit);  // "Dĺžka=" display (pages that show it)
+//       host.RegisterLinkControl(btnReload);  // exchange buttons, as the page needs
+//     }
+//     void Reload() override {
+//       if (!readRange(kFirst, kLast)) return;  // not connected, failed or cancelled
+//       ... decode EepromImage into the controls ...
+//       clearChanged();
+//     }
+//     void Save() override {
+//       ... encode into EepromImage; on a bad field: badCommand(); return; ...
+//       writeInBackground(kFirst, kLast);  // or: if (!writeAndWait(...)) return;
+//       clearChanged();
+//     }
+//   };
+//
+// setButtons() connects the buttons' clicks to Reload(), Save() and
+// LoadDefaults(). The tab wiring (page_tabs.h) calls PageShown() when the
+// page comes on top, Leave() before it goes away and ReloadVisible() after a
+// new connection; the shortcuts click shortcutButton() when it is enabled.
+// Override those to change what a page does (a page that reloads nothing on
+// show overrides PageShown() with an empty body, for instance).
+#include <QAbstractButton>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "editors/page_host.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class TransferWorker;
+struct DeviceServices;
+
+enum class PageShortcut { Defaults, Reload, Save };  // Ctrl+D, Ctrl+R, Ctrl+N
+
+// The status-bar text of an encoding failure (nothing is sent).
+inline constexpr const char* kBadCommandText = "Nesprávny príkaz !";
+inline constexpr const char* kUnsavedPromptText = "Údaje boli zmenené. Uložit?";
+
+class EditorPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit EditorPage(PageHost& host, QWidget* parent = nullptr);
+  ~EditorPage() override;
+
+  // "Načítaj z FM": read the page's range and decode it.
+  virtual void Reload() {}
+  // "Zapíš do FM": encode and write.
+  virtual void Save() {}
+  // "Štandartné": the next read takes its bytes from an image file.
+  // ReadFromFile is cleared afterwards whatever happened.
+  virtual void LoadDefaults();
+
+  // The page came on top (tab switch). Default: Reload().
+  virtual void PageShown();
+  // ReloadVisiblePage after a connection was made. Default: Reload().
+  virtual void ReloadVisible();
+  // The page is about to stop being shown: asks "Údaje boli zmenené. Uložit?"
+  // (Yes runs Save(), Ignore keeps the flag) when the page is changed and its
+  // save button is enabled, then clears the field length display.
+  virtual void Leave();
+  // True when Leave() would ask.
+  bool leavePromptDue() const;
+
+  // The button a shortcut clicks; null when the shortcut does nothing here.
+  virtual QAbstractButton* shortcutButton(PageShortcut which) const;
+
+  bool changed() const { return changed_; }
+  void setChanged() { changed_ = true; }
+  void clearChanged() { changed_ = false; }
+
+  QAbstractButton* reloadButton() const { return reload_; }
+  QAbstractButton* saveButton() const { return save_; }
+  QAbstractButton* defaultsButton() const { return defaults_; }
+
+ protected:
+  PageHost& host() const { return host_; }
+  bool servicesReady() const { return host_.servicesReady(); }
+  DeviceServices& services() const { return host_.services(); }
+
+  // Registers and connects the page's three buttons (any may be null).
+  void setButtons(QAbstractButton* reload, QAbstractButton* save, QAbstractButton* defaults);
+
+  // Edits of these fields set the change flag.
+  void watch(QLineEdit* edit);
+  void watch(QPlainTextEdit* edit);
+  // Any other signal that means "the user changed something".
+  template <typename Sender, typename Signal>
+  void watchSignal(Sender* sender, Signal signal) {
+    connect(sender, signal, this, [this] { setChanged(); });
+  }
+  // "Dĺžka=<n>" in status panel 2 while the field has the focus, and as its tooltip.
+  void watchLength(QLineEdit* edit);
+
+  // Reads [first, last) of EepromImage from the module (or from the file after
+  // "Štandartné") and waits in the wait box. False: not connected, services not
+  // ready, or the read failed / was cancelled: decode nothing.
+  bool readRange(size_t first, size_t last);
+  // The same with another read worker (PromImage: services().readProm).
+  bool readRangeWith(TransferWorker* worker, size_t first, size_t last);
+  // Hands [first, last) of EepromImage to the write worker and returns at once.
+  void writeInBackground(size_t first, size_t last);
+  // Hands the range to a write worker and waits; false when the wait box says 2.
+  bool writeAndWait(size_t first, size_t last);
+  bool writeAndWaitWith(TransferWorker* worker, size_t first, size_t last);
+
+  // "Nesprávny príkaz !" in the status bar.
+  void badCommand();
+
+  // Screen text <-> module bytes for the fields that follow the code-page
+  // switch: code page 1250, then ToDeviceCodePage / FromDeviceCodePage while
+  // "Automatická konverzia na Latin 2" is on. nullopt: a character that code
+  // page 1250 cannot hold (the caller shows badCommand()).
+  std::optional<std::string> toDevice(const QString& text) const;
+  QString fromDevice(const std::string& bytes) const;
+  // The same without the code-page switch (fields that never convert).
+  static std::optional<std::string> toBytes(const QString& text);
+  static QString fromBytes(const std::string& bytes);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void showLength(QLineEdit* edit, bool toPanel);
+
+  PageHost& host_;
+  bool changed_ = false;
+  QPointer<QAbstractButton> reload_, save_, defaults_;
+};
