@@ -1,0 +1,161 @@
+#include "model/text_packing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t kFill = 0xEE;  // shows which record bytes packing left alone
+
+struct PackCase {
+  const char* text;
+  size_t width;
+  Bytes stored;  // record prefix written, terminator included
+  uint16_t count;
+};
+
+class PackOk : public ::testing::TestWithParam<PackCase> {};
+
+TEST_P(PackOk, StoresBytesTerminatorAndCountAndLeavesTheRest) {
+  const PackCase& c = GetParam();
+  Bytes record(c.width, kFill);
+  uint16_t count = 0xBEEF;
+  ASSERT_TRUE(TextToEtxRecordCounted(c.text, record, &count));
+  EXPECT_EQ(count, c.count);
+  EXPECT_EQ(Bytes(record.begin(), record.begin() + c.stored.size()), c.stored);
+  for (size_t i = c.stored.size(); i < c.width; ++i) EXPECT_EQ(record[i], kFill) << "byte " << i;
+
+  // The zero variant stores the same bytes with 0 in the terminator's place.
+  Bytes zero(c.width, kFill);
+  ASSERT_TRUE(TextToZeroRecord(c.text, zero));
+  Bytes expectZero = c.stored;
+  expectZero.back() = 0;
+  EXPECT_EQ(Bytes(zero.begin(), zero.begin() + expectZero.size()), expectZero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackOk,
+    ::testing::Values(
+        PackCase{"AB~27~C", 16, {0x41, 0x42, 0x1B, 0x43, 0x03}, 4},
+        PackCase{"", 16, {0x03}, 0},
+        PackCase{"~007~", 16, {0x07, 0x03}, 1},         // leading zeros accepted
+        PackCase{"~00000255~", 16, {0xFF, 0x03}, 1},    // eight characters between the tildes
+        PackCase{"~0~", 4, {0x00, 0x03}, 1},
+        PackCase{"ABC", 4, {'A', 'B', 'C', 0x03}, 3},   // W - 1 bytes: terminator in the last byte
+        PackCase{"ABCD", 4, {'A', 'B', 'C', 0x03}, 3},  // W bytes: cut to W - 1
+        PackCase{"ABCDEFGH", 4, {'A', 'B', 'C', 0x03}, 3},
+        PackCase{"AB~27~", 3, {'A', 'B', 0x03}, 2},     // an escape is one byte of capacity
+        PackCase{"ABCD~bad", 4, {'A', 'B', 'C', 0x03}, 3},  // past W bytes the text is not read
+        PackCase{"x", 1, {0x03}, 0}));
+
+TEST(TextPacking, MalformedEscapeFailsAndLeavesRecordUntouched) {
+  for (const char* text : {"~7", "~300~", "~~", "~123456789~", "~256~", "~-1~", "~+1~", "~ 1~",
+                           "~0x1~", "~1a~", "AB~", "~"}) {
+    Bytes record(16, kFill);
+    uint16_t count = 0xBEEF;
+    EXPECT_FALSE(TextToEtxRecordCounted(text, record, &count)) << text;
+    EXPECT_FALSE(TextToEtxRecord(text, record)) << text;
+    EXPECT_FALSE(TextToZeroRecord(text, record)) << text;
+    EXPECT_EQ(record, Bytes(16, kFill)) << text;
+    EXPECT_EQ(count, 0xBEEF) << text;
+  }
+}
+
+TEST(TextPacking, EmptyRecordCannotBePacked) {
+  Bytes none;
+  EXPECT_FALSE(TextToEtxRecord("", none));
+  EXPECT_FALSE(TextToZeroRecord("A", none));
+}
+
+TEST(TextPacking, UnpackingEscapesNonPrintableBytesAndStopsAtTerminator) {
+  struct Case {
+    Bytes record;
+    std::string etx, zero, bytes;
+  };
+  const Case cases[] = {
+      {{0x41, 0x00, 0x42, 0x03}, "A~0~B", "A", "A~0~B~3~"},
+      {{0x41, 0x03, 0x42, 0x00}, "A", "A~3~B", "A~3~B~0~"},
+      {{'~', 0x7F, 0x1F, 0x1B, '\r', '\n', 0x80, 0xFF, 0x20},
+       "~~127~~31~~27~\r\n\x80\xFF ", "~~127~~31~~27~\r\n\x80\xFF ",
+       "~~127~~31~~27~\r\n\x80\xFF "},
+      {{'A', 'B', 'C'}, "ABC", "ABC", "ABC"},  // no terminator: the whole record
+      {{}, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EtxRecordToText(c.record), c.etx);
+    EXPECT_EQ(ZeroRecordToText(c.record), c.zero);
+    EXPECT_EQ(BytesToText(c.record), c.bytes);
+  }
+}
+
+TEST(TextPacking, EveryByteSurvivesUnpackAndPackExceptTilde) {
+  // All bytes except the terminator and '~' (which unpacks to a bare tilde) go round unchanged.
+  Bytes record;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 0x03 && b != '~') record.push_back(static_cast<uint8_t>(b));
+  }
+  record.push_back(0x03);
+  const std::string text = EtxRecordToText(record);
+  Bytes back(record.size(), kFill);
+  uint16_t count = 0;
+  ASSERT_TRUE(TextToEtxRecordCounted(text, back, &count));
+  EXPECT_EQ(back, record);
+  EXPECT_EQ(count, record.size() - 1);
+
+  // A stored tilde shows as "~" and the text no longer packs unless an escape follows by chance.
+  const Bytes tilde{'A', '~', 'B', 0x03};
+  EXPECT_EQ(EtxRecordToText(tilde), "A~B");
+  Bytes target(8, kFill);
+  EXPECT_FALSE(TextToEtxRecord(EtxRecordToText(tilde), target));
+}
+
+TEST(TextPacking, RecordWithoutTerminatorIsCutWhenPackedBack) {
+  const Bytes full{'A', 'B', 'C', 'D'};
+  Bytes record = full;
+  ASSERT_TRUE(TextToEtxRecord(EtxRecordToText(full), record));
+  EXPECT_EQ(record, (Bytes{'A', 'B', 'C', 0x03}));
+}
+
+TEST(MemoText, LinesGetCrLfEachAndSplitBack) {
+  EXPECT_EQ(MemoLinesToText({"A", "B"}), "A\r\nB\r\n");
+  EXPECT_EQ(MemoLinesToText({}), "");
+
+  Bytes record(16, kFill);
+  ASSERT_TRUE(TextToEtxRecord(MemoLinesToText({"A", "B"}), record));
+  EXPECT_EQ(Bytes(record.begin(), record.begin() + 7), (Bytes{'A', '\r', '\n', 'B', '\r', '\n', 3}));
+
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n", {"A", "B"}},  // the final CR LF gives no empty last line
+      {"A\r\nB", {"A", "B"}},
+      {"", {}},
+      {"\r\n", {""}},
+      {"A\r\n\r\n", {"A", ""}},
+      {"A\nB\rC", {"A", "B", "C"}},  // lone LF and CR break lines as well
+      {"A\n\r", {"A", ""}},          // LF CR is two breaks
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToMemoLines(c.text), c.lines) << c.text;
+}
+
+TEST(MemoText, MemoThatFillsTheRecordExactlyLosesItsLastByte) {
+  // 85 lines of "A" with CR LF = 255 bytes fit a 256-byte record; one more byte does not.
+  std::vector<std::string> lines(85, "A");
+  std::string text = MemoLinesToText(lines);
+  Bytes record(256, kFill);
+  ASSERT_TRUE(TextToEtxRecord(text, record));
+  EXPECT_EQ(record[254], '\n');
+  EXPECT_EQ(record[255], 0x03);
+
+  text = "B" + text;  // 256 stored bytes
+  ASSERT_TRUE(TextToEtxRecord(text, record));
+  EXPECT_EQ(record[254], '\r');
+  EXPECT_EQ(record[255], 0x03);  // the final LF is lost
+}
+
+}  // namespace
