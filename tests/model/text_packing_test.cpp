@@ -17,6 +17,8 @@ struct PackCase {
   uint16_t count;
 };
 
+void PrintTo(const PackCase& c, std::ostream* os) { *os << '"' << c.text << "\" in " << c.width; }
+
 class PackOk : public ::testing::TestWithParam<PackCase> {};
 
 TEST_P(PackOk, StoresBytesTerminatorAndCountAndLeavesTheRest) {
