@@ -9,6 +9,7 @@
 //  - a write of n bytes ends when all are handed to the line or after
 //    WriteTotalMultiplier * n + WriteTotalConstant ms.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,11 @@ class PortError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Told of DSR / CTS changes by the port's monitoring thread.
+// Told of DSR / CTS changes by the port's monitoring thread (both false, the
+// lamps dark, on a device without modem lines and when the port closes).
+// Called on the monitoring thread: return promptly and never wait for the
+// user-interface thread (post the change instead), or Close() and
+// RemoveLineObserver() on that thread would wait forever.
 class LineObserver {
  public:
   virtual ~LineObserver() = default;
@@ -36,6 +41,7 @@ class LineObserver {
 };
 
 // Given every chunk of received bytes while attached (the FLASH terminal).
+// Same rules as LineObserver: copy the bytes and post them, never block.
 class RxObserver {
  public:
   virtual ~RxObserver() = default;
@@ -56,8 +62,13 @@ class TRFPort {
   void Close();  // does nothing when closed
   bool Connected() const;
 
-  void SetPort(const std::string& name);  // a new name reopens an open port
+  // Port names are device paths ("/dev/ttyS0"). A new name reopens an open
+  // port; when that reopening fails the port stays closed (Connected() false)
+  // and the next Open() reports the error. The same name does nothing.
+  void SetPort(const std::string& name);
   std::string Port() const;
+  // Any positive rate (termios2 BOTHER); takes effect at once on an open port.
+  // Setters never throw: a driver that rejects a setting fails the next exchange.
   void SetBaudRate(int rate);
   int BaudRate() const;
   void SetTimeouts(const PortTimeouts& t);
@@ -74,7 +85,25 @@ class TRFPort {
   void ClearBuffer(bool input, bool output);  // throws PortError
   uint32_t ModemStatus();                   // kModemCts | kModemDsr bits; ready when no modem lines
 
+  // Replaces the driver's modem status (tests of lines that never get ready).
+  // Called from the writing thread and the monitoring thread: must be thread-safe.
+  // An empty function restores the driver's status.
+  using ModemStatusSource = std::function<uint32_t()>;
+  void SetModemStatusSource(ModemStatusSource source);
+
+  // Driver queue sizes as configured (3000 each). Linux sizes its tty queues
+  // itself, so these are recorded only.
+  void SetBufferSizes(int input, int output);
+  int InputBufferSize() const;
+  int OutputBufferSize() const;
+
+  // How many times the monitoring thread has woken since the port opened
+  // (lets tests show that an idle port does not poll).
+  uint64_t MonitorWakeups() const;
+
   // Raw driver operations with the time-outs above (used by the primitives below).
+  // Both also end early when the calling thread's stop token (thread_stop.h)
+  // is triggered, returning what was transferred so far.
   int Read(uint8_t* buffer, int n);         // throws PortError
   int WriteRaw(const uint8_t* data, int n); // throws PortError
 
@@ -100,7 +129,9 @@ class PortEnumerator {
   virtual std::vector<std::string> ports() = 0;  // throws PortError
 };
 
-// Default: /sys/class/tty entries with a device link (ttyS* only for real UARTs).
+// Default: /sys/class/tty entries with a device link (ttyS* only for real UARTs),
+// plus the existing paths listed in KR5100SK_EXTRA_PORTS (colon-separated).
 PortEnumerator& SystemPortEnumerator();
 void SetPortEnumerator(PortEnumerator* enumerator);  // nullptr restores the system one
+// Fills list from the current enumerator, sorted as text; throws PortError.
 void EnumComPorts(std::vector<std::string>& list);

@@ -1,0 +1,68 @@
+#include "link/port_list.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "link/trf_port.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Legacy ttyS entries exist for every possible 8250 slot; only a port whose
+// UART type is known is a real one. Newer kernels publish the type in sysfs.
+bool IsRealUart(const fs::path& entry, const std::string& devPath) {
+  std::ifstream typeFile(entry / "type");
+  int type = 0;
+  if (typeFile >> type) return type != 0;
+  const int fd = ::open(devPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  serial_struct info{};
+  const bool real = ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+  ::close(fd);
+  return real;
+}
+
+}  // namespace
+
+std::vector<std::string> ListTtyPorts(const std::string& sysClassTty, const std::string& devDir) {
+  std::vector<std::string> ports;
+  std::error_code ec;
+  fs::directory_iterator it(sysClassTty, ec);
+  if (ec) throw PortError("cannot list " + sysClassTty + ": " + ec.message());
+  for (const fs::directory_entry& entry : it) {
+    const std::string name = entry.path().filename().string();
+    std::error_code linkError;
+    if (!fs::exists(entry.path() / "device", linkError)) continue;
+    const std::string devPath = devDir + "/" + name;
+    if (name.rfind("ttyS", 0) == 0 && !IsRealUart(entry.path(), devPath)) continue;
+    ports.push_back(devPath);
+  }
+  return ports;
+}
+
+std::vector<std::string> ExistingExtraPorts(const std::string& colonList) {
+  std::vector<std::string> ports;
+  size_t start = 0;
+  while (start <= colonList.size()) {
+    size_t end = colonList.find(':', start);
+    if (end == std::string::npos) end = colonList.size();
+    const std::string path = colonList.substr(start, end - start);
+    std::error_code ec;
+    if (!path.empty() && fs::exists(path, ec)) ports.push_back(path);
+    start = end + 1;
+  }
+  return ports;
+}
+
+void SortPortNames(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+}

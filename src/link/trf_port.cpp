@@ -1,0 +1,238 @@
+#include "link/trf_port.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "link/modem_lines.h"
+#include "link/serial_line.h"
+#include "link/trf_port_impl.h"
+
+namespace {
+[[noreturn]] void Fail(const std::string& what) {
+  throw PortError(what + ": " + std::strerror(errno));
+}
+}  // namespace
+
+int TRFPort::Impl::RequireFd() const {
+  const int f = fd.load(std::memory_order_acquire);
+  if (f < 0) throw PortError("the port is not open");
+  return f;
+}
+
+void TRFPort::Impl::ApplyLine(int f) const {
+  LineSettings line;
+  {
+    std::lock_guard lock(settingsMutex);
+    line.baud = baud;
+    line.rtsCts = rtsCts;
+  }
+  ApplyLineSettings(f, line);
+}
+
+void TRFPort::Impl::OpenLocked() {
+  if (fd.load(std::memory_order_acquire) >= 0) return;
+  std::string path;
+  {
+    std::lock_guard lock(settingsMutex);
+    path = name;
+  }
+  const int f = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (f < 0) Fail("cannot open " + path);
+  try {
+    // A serial line has one user at a time, as on the original platform.
+    if (ioctl(f, TIOCEXCL) != 0 && errno != ENOTTY) Fail("cannot claim " + path);
+    ApplyLine(f);
+    RaiseDtrRts(f);
+    if (tcflush(f, TCIOFLUSH) != 0) Fail("cannot clear the queues of " + path);
+  } catch (...) {
+    ioctl(f, TIOCNXCL);
+    ::close(f);
+    throw;
+  }
+  fd.store(f, std::memory_order_release);
+  monitorWakeups.store(0, std::memory_order_relaxed);
+  monitor = std::jthread([this, f](std::stop_token stop) { RunPortMonitor(stop, *this, f); });
+}
+
+void TRFPort::Impl::CloseLocked() {
+  const int f = fd.load(std::memory_order_acquire);
+  if (f < 0) return;
+  if (monitor.joinable()) {
+    monitor.request_stop();
+    monitor.join();
+  }
+  fd.store(-1, std::memory_order_release);
+  ioctl(f, TIOCNXCL);
+  ::close(f);
+  NotifyLines(false, false);
+}
+
+std::optional<uint32_t> TRFPort::Impl::LampLines(int f) {
+  ModemStatusSource source;
+  {
+    std::lock_guard lock(settingsMutex);
+    source = modemSource;
+  }
+  if (source) return source();
+  try {
+    return ReadModemLines(f);
+  } catch (const PortError&) {
+    return std::nullopt;  // a failing device shows dark lamps
+  }
+}
+
+void TRFPort::Impl::NotifyLines(bool dsr, bool cts) {
+  std::lock_guard lock(observerMutex);
+  for (LineObserver* o : lineObservers) o->LineStateChanged(dsr, cts);
+}
+
+TRFPort::TRFPort() : impl_(std::make_unique<Impl>()) {}
+
+TRFPort::~TRFPort() { Close(); }
+
+void TRFPort::Open() {
+  std::lock_guard lock(impl_->lifeMutex);
+  impl_->OpenLocked();
+}
+
+void TRFPort::Close() {
+  std::lock_guard lock(impl_->lifeMutex);
+  impl_->CloseLocked();
+}
+
+bool TRFPort::Connected() const { return impl_->fd.load(std::memory_order_acquire) >= 0; }
+
+void TRFPort::SetPort(const std::string& name) {
+  std::lock_guard lock(impl_->lifeMutex);
+  {
+    std::lock_guard settings(impl_->settingsMutex);
+    if (impl_->name == name) return;
+    impl_->name = name;
+  }
+  if (impl_->fd.load(std::memory_order_acquire) < 0) return;
+  impl_->CloseLocked();
+  try {
+    impl_->OpenLocked();
+  } catch (const PortError&) {
+    // Stays closed; the caller sees Connected() false and its Open() reports why.
+  }
+}
+
+std::string TRFPort::Port() const {
+  std::lock_guard lock(impl_->settingsMutex);
+  return impl_->name;
+}
+
+void TRFPort::SetBaudRate(int rate) {
+  if (rate <= 0) return;
+  {
+    std::lock_guard lock(impl_->settingsMutex);
+    impl_->baud = rate;
+  }
+  const int f = impl_->fd.load(std::memory_order_acquire);
+  if (f < 0) return;
+  try {
+    impl_->ApplyLine(f);
+  } catch (const PortError&) {
+  }
+}
+
+int TRFPort::BaudRate() const {
+  std::lock_guard lock(impl_->settingsMutex);
+  return impl_->baud;
+}
+
+void TRFPort::SetTimeouts(const PortTimeouts& t) {
+  // Every read and write takes its limits when it starts.
+  std::lock_guard lock(impl_->settingsMutex);
+  impl_->timeouts = t;
+}
+
+PortTimeouts TRFPort::Timeouts() const {
+  std::lock_guard lock(impl_->settingsMutex);
+  return impl_->timeouts;
+}
+
+void TRFPort::SetDtrDsrHandshake(bool on) {
+  // DTR stays raised either way: Linux has no DTR input handshake, and the
+  // DSR side is enforced by the paced write.
+  std::lock_guard lock(impl_->settingsMutex);
+  impl_->dtrDsr = on;
+}
+
+void TRFPort::SetRtsCtsHandshake(bool on) {
+  {
+    std::lock_guard lock(impl_->settingsMutex);
+    impl_->rtsCts = on;
+  }
+  const int f = impl_->fd.load(std::memory_order_acquire);
+  if (f < 0) return;
+  try {
+    impl_->ApplyLine(f);
+  } catch (const PortError&) {
+  }
+}
+
+bool TRFPort::DtrDsrHandshake() const {
+  std::lock_guard lock(impl_->settingsMutex);
+  return impl_->dtrDsr;
+}
+
+bool TRFPort::RtsCtsHandshake() const {
+  std::lock_guard lock(impl_->settingsMutex);
+  return impl_->rtsCts;
+}
+
+bool TRFPort::UsePlainWrite() const { return !DtrDsrHandshake(); }
+
+void TRFPort::SetModemStatusSource(ModemStatusSource source) {
+  {
+    std::lock_guard lock(impl_->settingsMutex);
+    impl_->modemSource = std::move(source);
+  }
+  impl_->monitorWake.Signal();  // the monitor re-reads the lines at once
+}
+
+void TRFPort::SetBufferSizes(int input, int output) {
+  std::lock_guard lock(impl_->settingsMutex);
+  impl_->inputBufferSize = input;
+  impl_->outputBufferSize = output;
+}
+
+int TRFPort::InputBufferSize() const {
+  std::lock_guard lock(impl_->settingsMutex);
+  return impl_->inputBufferSize;
+}
+
+int TRFPort::OutputBufferSize() const {
+  std::lock_guard lock(impl_->settingsMutex);
+  return impl_->outputBufferSize;
+}
+
+uint64_t TRFPort::MonitorWakeups() const {
+  return impl_->monitorWakeups.load(std::memory_order_relaxed);
+}
+
+void TRFPort::AddLineObserver(LineObserver* observer) {
+  if (!observer) return;
+  std::lock_guard lock(impl_->observerMutex);
+  impl_->lineObservers.push_back(observer);
+}
+
+void TRFPort::RemoveLineObserver(LineObserver* observer) {
+  std::lock_guard lock(impl_->observerMutex);
+  std::erase(impl_->lineObservers, observer);
+}
+
+void TRFPort::AttachRxObserver(RxObserver* observer) {
+  {
+    std::lock_guard lock(impl_->observerMutex);
+    impl_->rxObserver = observer;
+  }
+  impl_->monitorWake.Signal();
+}

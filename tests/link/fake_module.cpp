@@ -1,0 +1,92 @@
+#include "link/fake_module.h"
+
+#include "link/block_protocol.h"
+
+namespace {
+constexpr uint8_t kAck = 0x06;
+constexpr uint8_t kNak = 0x15;
+}  // namespace
+
+FakeModule::FakeModule(PtyPeer& peer, FakeModuleOptions options)
+    : peer_(peer),
+      options_(std::move(options)),
+      badCrcLeft_(options_.badCrcBlocks),
+      nakLeft_(options_.nakSendings) {
+  peer_.SetHandler([this](PtyPeer& p, uint8_t b) { OnByte(p, b); });
+}
+
+FakeModule::~FakeModule() { peer_.SetHandler(nullptr); }
+
+std::vector<uint8_t> FakeModule::BlockData(uint32_t address) {
+  std::vector<uint8_t> data(512);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + (address >> 9));
+  return data;
+}
+
+std::vector<std::vector<uint8_t>> FakeModule::WriteBlocks() const {
+  std::lock_guard lock(mutex_);
+  return writeBlocks_;
+}
+
+void FakeModule::OnByte(PtyPeer& peer, uint8_t b) {
+  switch (state_) {
+    case State::Idle:
+      if (b == 0x1B) state_ = State::Esc;
+      return;
+    case State::Esc:
+      state_ = State::Idle;
+      if (b == 'i') {
+        if (options_.onIdentify) options_.onIdentify(peer.LineSpeed());
+        const bool speedOk = options_.onlyAtSpeed == 0 || peer.LineSpeed() == options_.onlyAtSpeed;
+        if (options_.answerIdentity && speedOk) peer.Send(options_.identity);
+      } else if (b == '@') {
+        if (options_.answerCardQuery)
+          peer.Send(std::vector<uint8_t>(options_.card.begin(), options_.card.end()));
+      } else if (b == 'R') {
+        peer.Send(std::vector<uint8_t>{kAck});
+        frame_.clear();
+        state_ = State::ReadHeader;
+      } else if (b == 'S') {
+        peer.Send(std::vector<uint8_t>{kAck});
+        frame_.clear();
+        state_ = State::WriteBlock;
+      }
+      return;
+    case State::ReadHeader: {
+      frame_.push_back(b);
+      if (frame_.size() < 5) return;
+      const uint32_t address = uint32_t{frame_[1]} << 24 | uint32_t{frame_[2]} << 16 |
+                               uint32_t{frame_[3]} << 8 | frame_[4];
+      std::vector<uint8_t> reply = BlockData(address);
+      uint16_t crc = BlockCrcOf(frame_.data(), 5);
+      crc = BlockCrcOf(reply.data(), reply.size(), crc);
+      const bool bad = badCrcLeft_ > 0;
+      if (bad) {
+        --badCrcLeft_;
+        crc ^= 0x5A5A;
+      }
+      reply.push_back(static_cast<uint8_t>(crc >> 8));
+      reply.push_back(static_cast<uint8_t>(crc));
+      if (bad && options_.staleByteAfterBadBlock) reply.push_back(0x00);
+      peer.Send(reply);
+      state_ = State::Idle;
+      return;
+    }
+    case State::WriteBlock:
+      frame_.push_back(b);
+      if (frame_.size() < 519) return;
+      {
+        std::lock_guard lock(mutex_);
+        writeBlocks_.push_back(frame_);
+      }
+      frame_.clear();
+      if (nakLeft_ > 0) {
+        --nakLeft_;
+        peer.Send(std::vector<uint8_t>{kNak});  // the tool sends the block again
+      } else {
+        peer.Send(std::vector<uint8_t>{kAck});
+        state_ = State::Idle;
+      }
+      return;
+  }
+}

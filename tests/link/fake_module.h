@@ -1,0 +1,48 @@
+#pragma once
+// Plays the module's side of the link exchanges on a PtyPeer, with the faults
+// the tests need. Deliberately small: only what the link layer exchanges.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/pty_peer.h"
+
+struct FakeModuleOptions {
+  std::string identity = "KB5100 v1";  // the 9-byte answer to ESC 'i'
+  bool answerIdentity = true;
+  int onlyAtSpeed = 0;            // answer ESC 'i' only at this line speed (0: any)
+  bool answerCardQuery = true;
+  std::array<uint8_t, 16> card{};  // the answer to ESC '@'
+  int badCrcBlocks = 0;           // the first n read blocks carry a wrong CRC...
+  bool staleByteAfterBadBlock = false;  // ...followed by one byte that a purge must discard
+  int nakSendings = 0;            // the first n write blocks are answered NAK
+  std::function<void(int speed)> onIdentify;  // told the line speed of each ESC 'i'
+};
+
+class FakeModule {
+ public:
+  FakeModule(PtyPeer& peer, FakeModuleOptions options);
+  ~FakeModule();
+
+  // The 512 bytes the module sends for a block (a pattern of the address).
+  static std::vector<uint8_t> BlockData(uint32_t address);
+  // Every complete write block received (519 bytes each).
+  std::vector<std::vector<uint8_t>> WriteBlocks() const;
+
+ private:
+  enum class State { Idle, Esc, ReadHeader, WriteBlock };
+  void OnByte(PtyPeer& peer, uint8_t b);
+
+  PtyPeer& peer_;
+  FakeModuleOptions options_;
+  State state_ = State::Idle;
+  std::vector<uint8_t> frame_;
+  int badCrcLeft_;
+  int nakLeft_;
+  mutable std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> writeBlocks_;
+};
