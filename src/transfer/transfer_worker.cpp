@@ -71,6 +71,7 @@ struct TransferWorker::Impl {
   std::mutex mutex;
   std::condition_variable_any wake;
   std::optional<Request> pending;  // RangeFirst / RangeLast; empty while idle
+  bool ended = false;              // the body has left its loop; under mutex
   std::atomic<bool> running{true};
   std::jthread thread;  // started last, once every member above exists
 };
@@ -97,11 +98,21 @@ void TransferWorker::StartTransfer(size_t first, size_t last) {
     if (auto span = BlocksOfRange(first, last, w.deps.image.size()))
       request.snapshot.assign(w.deps.image.data() + span->firstAddress, w.deps.image.data() + span->endOffset());
   }
+  bool ended;
   {
     std::lock_guard lock(w.mutex);
-    w.pending = std::move(request);
+    ended = w.ended;
+    if (!ended) w.pending = std::move(request);
   }
-  w.wake.notify_one();
+  if (!ended) {
+    w.wake.notify_one();
+    return;
+  }
+  // The worker has already stopped (program exit): end the request as failed
+  // at once so that no wait box waits for it.
+  if (w.writing()) w.deps.controls.EnableLinkControls();
+  w.deps.flags.TransferOutcome.store(kFailure, std::memory_order_release);
+  w.deps.flags.TransferDone.store(true, std::memory_order_release);
 }
 
 void TransferWorker::Stop() { impl_->thread.request_stop(); }
@@ -122,7 +133,10 @@ void TransferWorker::Impl::Body(std::stop_token stop) {
       // The range is tested under the same lock StartTransfer sets it under,
       // so a request made just before this wait is never missed.
       wake.wait(lock, stop, [this] { return pending.has_value(); });
-      if (!pending) break;  // stop requested while idle
+      if (!pending) {  // stop requested while idle
+        ended = true;
+        break;
+      }
       request = std::move(*pending);
       pending.reset();
     }
@@ -139,7 +153,6 @@ void TransferWorker::Impl::Body(std::stop_token stop) {
     }
     // Last of all: the wait box may return as soon as it sees this.
     deps.flags.TransferDone.store(true, std::memory_order_release);
-    if (stop.stop_requested()) break;
   }
   running.store(false, std::memory_order_release);
 }

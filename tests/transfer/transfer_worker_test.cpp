@@ -276,6 +276,12 @@ TEST(TransferWorker, IdleWorkerStopsAtOnce) {
   worker.Join();
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 200ms);
   EXPECT_FALSE(worker.Running());
+
+  // A request after the end is answered as failed instead of never.
+  worker.StartTransfer(740, 1156);
+  EXPECT_TRUE(rig.flags.TransferDone.load());
+  EXPECT_EQ(rig.flags.TransferOutcome.load(), 2);
+  EXPECT_TRUE(rig.device.calls().empty());
 }
 
 // A worker stuck in a port wait ends when asked to stop and still reports
