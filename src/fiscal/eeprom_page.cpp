@@ -1,0 +1,168 @@
+#include "fiscal/eeprom_page.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "editors/module_command.h"
+#include "fiscal/image_backup.h"
+#include "fiscal/setup_commands.h"
+#include "model/eeprom_map.h"
+#include "model/image_file.h"
+#include "model/memory_image.h"
+#include "transfer/device_services.h"
+#include "transfer/dialogs.h"
+#include "transfer/show_message_thread.h"
+
+namespace {
+
+const char* const kBackupFailedText = "Chyba načítania";
+const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
+const char* const kWriteOkText = "Zápis v poriadku";
+const char* const kWriteErrorText = "! Chyba zápisu !";
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  return b;
+}
+
+// Why a restore file was refused; the image and the module stay as they were.
+std::string RestoreRefusal(const ImageFileResult& r) {
+  if (r.status == ImageFileStatus::ShortFile)
+    return "Súbor nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
+           std::to_string(kEepromImageSize) + " bajtov). Do FM sa nič nezapísalo.";
+  return "Súbor sa nedá prečítať. Do FM sa nič nezapísalo.";
+}
+
+}  // namespace
+
+EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
+  setObjectName("TabSheetEeprom");
+
+  fileGroup = new QGroupBox(QStringLiteral("Načítanie/uloženie EEPROM zo súboru"), this);
+  fileGroup->setObjectName("fileGroup");
+  fileGroup->setAccessibleName(fileGroup->title());
+  BtnEepromLoad = Button(QStringLiteral("Ulož nastavenie do súboru/ulož ako"), "BtnEepromLoad", fileGroup);
+  BtnEepromLoad->setToolTip(QStringLiteral("z EEPROM do súboru"));
+  BtnEepromSave = Button(QStringLiteral("Zapíš do FM"), "BtnEepromSave", fileGroup);
+  BtnEepromSave->setToolTip(QStringLiteral("ze súboru do EEPROM"));
+  auto* fileRow = new QHBoxLayout(fileGroup);
+  fileRow->addWidget(BtnEepromLoad);
+  fileRow->addWidget(BtnEepromSave);
+  fileRow->addStretch();
+
+  resetGroup = new QGroupBox(QStringLiteral("Master reset"), this);
+  resetGroup->setObjectName("resetGroup");
+  resetGroup->setAccessibleName(resetGroup->title());
+  auto* countCaption = new QLabel(QStringLiteral("Počet MASTER resetov:"), resetGroup);
+  LabelResetCount = new QLabel(QStringLiteral("0"), resetGroup);
+  LabelResetCount->setObjectName("LabelResetCount");
+  LabelResetCount->setAccessibleName(countCaption->text());
+  LabelResetCount->setMinimumWidth(40);
+  countCaption->setBuddy(LabelResetCount);
+  BtnResetReload = Button(QStringLiteral("Načítaj z FM"), "BtnResetReload", resetGroup);
+  BtnMakeReset = Button(QStringLiteral("Vykonaj"), "BtnMakeReset", resetGroup);
+  auto* resetGrid = new QGridLayout(resetGroup);
+  resetGrid->addWidget(countCaption, 0, 0);
+  resetGrid->addWidget(LabelResetCount, 0, 1);
+  resetGrid->addWidget(BtnResetReload, 1, 0);
+  resetGrid->addWidget(BtnMakeReset, 1, 1);
+  resetGrid->setColumnStretch(2, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fileGroup);
+  layout->addWidget(resetGroup);
+  layout->addStretch();
+
+  connect(BtnEepromLoad, &QPushButton::clicked, this, [this] { BtnEepromLoadClick(); });
+  connect(BtnEepromSave, &QPushButton::clicked, this, [this] { BtnEepromSaveClick(); });
+  connect(BtnResetReload, &QPushButton::clicked, this, [this] { BtnResetReloadClick(); });
+  connect(BtnMakeReset, &QPushButton::clicked, this, [this] { BtnMakeResetClick(); });
+
+  for (QWidget* w : std::initializer_list<QWidget*>{BtnResetReload, BtnMakeReset, BtnEepromLoad,
+                                                    BtnEepromSave})
+    host.RegisterLinkControl(w);
+  // Both groups belong to setup mode; the master reset is offered there too,
+  // so that its counter and "Vykonaj" can be used at all.
+  host.RegisterUserModeControl(fileGroup, UserModeAction::Hide);
+  host.RegisterUserModeControl(resetGroup, UserModeAction::Hide);
+}
+
+void EepromPage::BtnEepromLoadClick() {
+  if (!servicesReady() || !services().dialogs) return;
+  DeviceServices& s = services();
+  FileDialogRequest request;
+  request.filter = "Binarne subory (*.bin);;Vsetky subory (*)";
+  request.defaultExtension = "bin";
+  request.mustExist = false;
+  const auto path = s.dialogs->saveFile(request);
+  if (!path) return;
+
+  // The pages keep what they had: the backup only borrows the image.
+  const std::vector<uint8_t> kept = s.eeprom->bytes();
+  const bool read = readRange(kBackupRead.first, kBackupRead.last);
+  const bool saved = read && SaveImageFile(*path, *s.eeprom).ok();
+  s.eeprom->bytes() = kept;
+  if (read && !saved && s.messages) s.messages->ShowError(kBackupFailedText);
+}
+
+void EepromPage::BtnEepromSaveClick() {
+  if (!servicesReady() || !services().dialogs) return;
+  DeviceServices& s = services();
+  FileDialogRequest request;
+  request.filter = "Binarne subory (*.bin *.dat);;Vsetky subory (*)";
+  request.defaultExtension = "bin";
+  request.mustExist = true;
+  const auto path = s.dialogs->openFile(request);
+  if (!path) return;
+
+  // Only a complete image may reach the module; a partial one is refused
+  // before anything else happens.
+  const ImageFileResult loaded = LoadImageFile(*path, *s.eeprom);
+  if (!loaded.ok()) {
+    s.dialogs->message(DialogIcon::Error, std::string(), RestoreRefusal(loaded), kOk);
+    return;
+  }
+
+  const auto password = s.dialogs->password();
+  if (!password) return;
+  if (!IsImagePassword(*password)) {
+    s.dialogs->message(DialogIcon::Warning, std::string(), kWrongPasswordText, kCancel);
+    return;
+  }
+  if (!s.port || !SendCommand(*s.port, ServicePasswordCommand(*password))) {
+    // Without the unlock the module would refuse every block.
+    if (s.messages) s.messages->ShowError(kWriteErrorText);
+    return;
+  }
+  writeInBackground(kRestoreWrite.first, kRestoreWrite.last);
+}
+
+void EepromPage::BtnResetReloadClick() {
+  if (!readRange(eeprom::kResetCounterRange.first, eeprom::kResetCounterRange.last)) return;
+  LabelResetCount->setText(QString::number((*services().eeprom)[eeprom::kResetCount.address]));
+}
+
+void EepromPage::BtnMakeResetClick() {
+  if (!servicesReady() || !services().dialogs) return;
+  DeviceServices& s = services();
+  const auto password = s.dialogs->password();
+  if (!password) return;
+  const auto bytes = toBytes(QString::fromStdString(*password));
+  if (!bytes) {
+    badCommand();
+    return;
+  }
+  const bool sent = s.port && SendCommand(*s.port, MasterResetCommand(*bytes));
+  if (!s.messages) return;
+  if (sent)
+    s.messages->ShowInfo(kWriteOkText);
+  else
+    s.messages->ShowError(kWriteErrorText);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// "Eeprom": the whole configuration image to a file and back, and the
+// module's master reset with its counter. Shown only in setup mode.
+#include "editors/editor_page.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class EepromPage : public EditorPage {
+  Q_OBJECT
+
+ public:
+  explicit EepromPage(PageHost& host, QWidget* parent = nullptr);
+
+  // Module -> file: "Ulož nastavenie do súboru/ulož ako".
+  void BtnEepromLoadClick();
+  // File -> module: "Zapíš do FM".
+  void BtnEepromSaveClick();
+  // Master-reset counter ("Načítaj z FM"); also run when the setup page is shown.
+  void BtnResetReloadClick();
+  // "Vykonaj".
+  void BtnMakeResetClick();
+
+  // Nothing here reads on show or after a connection.
+  void PageShown() override {}
+  void ReloadVisible() override {}
+
+  QGroupBox *fileGroup, *resetGroup;
+  QPushButton *BtnEepromLoad, *BtnEepromSave, *BtnResetReload, *BtnMakeReset;
+  QLabel* LabelResetCount;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// "Konfigurácia": who the register is (fiscal identification, activation,
+// serial numbers, firmware version), the module's line settings and test
+// switches, and the clock set from the PC.
+//
+// Ctrl+R / Ctrl+N act on the module-setup group. Showing the page reads the
+// identification, the module setup and the master-reset counter of the
+// "Eeprom" page (found among the main window's children).
+#include <QDateTime>
+#include <functional>
+
+#include "editors/editor_page.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimeEdit;
+class QTimer;
+
+class SetupPage : public EditorPage {
+  Q_OBJECT
+
+ public:
+  // The PC's local date and time; tests inject their own.
+  using LocalClock = std::function<QDateTime()>;
+
+  explicit SetupPage(PageHost& host, QWidget* parent = nullptr, LocalClock clock = {});
+
+  // Handlers, named after their controls.
+  void TabSheetSetupShow();
+  void BtnSetupReloadClick();
+  void BtnSetupSaveClick();
+  void BtnISetupReloadClick();
+  void BtnISetupSaveClick();
+  void BtnSetDateClick();
+
+  // The search's user-interface steps that fill this page.
+  void ShowIdentity(const QString& reply);  // FMVersion
+  void ShowCardSerial(uint32_t serial);     // CID
+
+  // EditorPage
+  void Reload() override { BtnISetupReloadClick(); }
+  void Save() override { BtnISetupSaveClick(); }
+  void PageShown() override { TabSheetSetupShow(); }
+  void ReloadVisible() override { TabSheetSetupShow(); }
+
+  // "AKTIVUJ FISKÁL" lives in the identification group; the activation
+  // feature connects it and decides when it is shown (created hidden).
+  QPushButton* aktivujButton() const { return BtnAktivuj; }
+  // Where the "Fiskálny LOGOTYP" group goes.
+  QWidget* logotypeArea() const { return logotypeArea_; }
+
+  // Controls, named as the rest of the tool and its tests refer to them.
+  QLabel *dic_label, *ico_label, *icdph_label;
+  QLabel* clockLabel;
+  QPushButton* BtnSetDate;
+  QLineEdit *Edit_e_manufacturer, *Edit_p_dkp, *Edit_e_pred_dkp;
+  QDateEdit* DateTimeSetup;
+  QTimeEdit* TimeSetup;
+  QPushButton *BtnSetupReload, *BtnSetupSave, *BtnAktivuj;
+  QLabel *Label_p_vyrcis, *aktivMemLbl;
+  QComboBox *Combo_e_baud, *Combo_e_handshake;
+  QSpinBox* Edit_e_id_kb6100;
+  QCheckBox *Check_e_testbit, *Check_e_printer, *Check_e_uzavierky;
+  QLabel *CID, *FlashVersion, *FMVersion;
+  QPushButton *BtnISetupReload, *BtnISetupSave;
+
+ private:
+  QGroupBox* buildClockGroup();
+  QGroupBox* buildIdentificationGroup();
+  QGroupBox* buildModuleGroup();
+  void registerControls();
+  void tickClock();
+  bool connected() const;
+
+  LocalClock clock_;
+  QTimer* clockTimer_;
+  QWidget* logotypeArea_;
+};
