@@ -121,14 +121,24 @@ void EditorPage::badCommand() {
   if (servicesReady() && services().messages) services().messages->ShowError(kBadCommandText);
 }
 
+bool EditorPage::recoding() const {
+  return servicesReady() && services().autoRecode && services().autoRecode();
+}
+
 std::optional<std::string> EditorPage::toDevice(const QString& text) const {
-  const bool recode = servicesReady() && services().autoRecode && services().autoRecode();
-  return PageTextToDevice(text, recode);
+  return PageTextToDevice(text, recoding());
 }
 
 QString EditorPage::fromDevice(const std::string& bytes) const {
-  const bool recode = servicesReady() && services().autoRecode && services().autoRecode();
-  return PageTextFromDevice(bytes, recode);
+  return PageTextFromDevice(bytes, recoding());
+}
+
+std::optional<std::string> EditorPage::memoToDevice(const QString& plainText) const {
+  return MemoTextToDevice(plainText, recoding());
+}
+
+QString EditorPage::memoFromDevice(const std::string& bytes) const {
+  return MemoTextFromDevice(bytes, recoding());
 }
 
 std::optional<std::string> EditorPage::toBytes(const QString& text) {

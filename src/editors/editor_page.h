@@ -130,6 +130,11 @@ class EditorPage : public QWidget {
   // page 1250 cannot hold (the caller shows badCommand()).
   std::optional<std::string> toDevice(const QString& text) const;
   QString fromDevice(const std::string& bytes) const;
+  // Multi-line fields: lines joined by CR LF after each line (page_text_codec.h).
+  std::optional<std::string> memoToDevice(const QString& plainText) const;
+  QString memoFromDevice(const std::string& bytes) const;
+  // "Automatická konverzia na Latin 2", read now.
+  bool recoding() const;
   // The same without the code-page switch (fields that never convert).
   static std::optional<std::string> toBytes(const QString& text);
   static QString fromBytes(const std::string& bytes);

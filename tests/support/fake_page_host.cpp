@@ -1,0 +1,282 @@
+#include "support/fake_page_host.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+
+#include "link/thread_stop.h"
+#include "transfer/show_message_thread.h"
+#include "transfer/transfer_worker.h"
+
+namespace {
+constexpr size_t kModuleMemorySize = 0x8000;  // blocks 0 ... 63
+}
+
+// ---- RamModule ----------------------------------------------------------------------------------
+
+RamModule::RamModule() : e_(kModuleMemorySize, 0), p_(kModuleMemorySize, 0) {}
+
+std::vector<uint8_t>* RamModule::select(MemorySelector s) {
+  if (s == MemorySelector::E) return &e_;
+  if (s == MemorySelector::P) return &p_;
+  return nullptr;
+}
+
+bool RamModule::BlockRead(uint32_t address, uint8_t* destination, MemorySelector selector) {
+  std::lock_guard l(m_);
+  std::vector<uint8_t>* mem = select(selector);
+  if (!mem || address + kBlockSize > mem->size()) return false;
+  if (std::find(failing_.begin(), failing_.end(), address) != failing_.end()) return false;
+  std::memcpy(destination, mem->data() + address, kBlockSize);
+  reads_.push_back(address);
+  return true;
+}
+
+bool RamModule::BlockWrite(uint32_t address, const uint8_t* source, MemorySelector selector) {
+  std::lock_guard l(m_);
+  std::vector<uint8_t>* mem = select(selector);
+  if (!mem || address + kBlockSize > mem->size()) return false;
+  if (std::find(failing_.begin(), failing_.end(), address) != failing_.end()) return false;
+  std::memcpy(mem->data() + address, source, kBlockSize);
+  writes_.push_back(address);
+  return true;
+}
+
+void RamModule::fill(char memory, uint32_t address, const std::vector<uint8_t>& bytes) {
+  std::lock_guard l(m_);
+  std::vector<uint8_t>& mem = memory == 'P' ? p_ : e_;
+  if (address >= mem.size()) return;
+  const size_t n = std::min(bytes.size(), mem.size() - address);
+  std::copy(bytes.begin(), bytes.begin() + n, mem.begin() + address);
+}
+
+void RamModule::fill(char memory, uint32_t address, const std::string& bytes) {
+  fill(memory, address, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::vector<uint8_t> RamModule::bytes(char memory, uint32_t address, size_t count) const {
+  std::lock_guard l(m_);
+  const std::vector<uint8_t>& mem = memory == 'P' ? p_ : e_;
+  if (address >= mem.size()) return {};
+  const size_t n = std::min(count, mem.size() - address);
+  return std::vector<uint8_t>(mem.begin() + address, mem.begin() + address + n);
+}
+
+std::vector<uint8_t> RamModule::memory(char memory) const {
+  std::lock_guard l(m_);
+  return memory == 'P' ? p_ : e_;
+}
+
+std::vector<uint32_t> RamModule::writes() const {
+  std::lock_guard l(m_);
+  return writes_;
+}
+
+std::vector<uint32_t> RamModule::reads() const {
+  std::lock_guard l(m_);
+  return reads_;
+}
+
+void RamModule::clearLog() {
+  std::lock_guard l(m_);
+  writes_.clear();
+  reads_.clear();
+}
+
+void RamModule::failAt(uint32_t address) {
+  std::lock_guard l(m_);
+  failing_.push_back(address);
+}
+
+// ---- QtUiThread ---------------------------------------------------------------------------------
+
+struct QtUiThread::State {
+  std::mutex m;
+  std::condition_variable cv;
+  bool shutdown = false;
+};
+
+QtUiThread::QtUiThread() : state_(std::make_shared<State>()), context_(new QObject) {}
+
+QtUiThread::~QtUiThread() {
+  shutdown();
+  delete context_;
+}
+
+void QtUiThread::shutdown() {
+  {
+    std::lock_guard l(state_->m);
+    state_->shutdown = true;
+  }
+  state_->cv.notify_all();
+}
+
+void QtUiThread::runAndWait(std::function<void()> step) {
+  if (QThread::currentThread() == context_->thread()) {
+    step();
+    return;
+  }
+  auto state = state_;
+  auto done = std::make_shared<bool>(false);
+  {
+    std::lock_guard l(state->m);
+    if (state->shutdown) return;
+  }
+  QMetaObject::invokeMethod(
+      context_,
+      [state, done, step = std::move(step)] {
+        {
+          std::lock_guard l(state->m);
+          if (state->shutdown) return;
+        }
+        step();
+        {
+          std::lock_guard l(state->m);
+          *done = true;
+        }
+        state->cv.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock l(state->m);
+  state->cv.wait(l, [&] { return *done || state->shutdown; });
+}
+
+// ---- EventLoopWaitBox ---------------------------------------------------------------------------
+
+int EventLoopWaitBox::ShowModal() {
+  ++shown_;
+  QEventLoop loop;
+  QTimer poll;
+  int result = 0;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (flags_.TransferDone.load(std::memory_order_acquire)) {
+      flags_.TransferDone.store(false, std::memory_order_release);
+      result = flags_.TransferOutcome.load(std::memory_order_acquire);
+      loop.quit();
+    } else if (clock.elapsed() > limit_.count()) {
+      loop.quit();  // the worker never finished: the test fails on the result
+    }
+  });
+  poll.start(2);
+  loop.exec();
+  return result;
+}
+
+void EnsureTestApp() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "kr5100sk-tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives for the whole test program
+}
+
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!pred()) {
+    if (clock.elapsed() > limit.count()) return pred();
+    // Sleeps in the event dispatcher until something arrives or 5 ms pass.
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+// ---- FakePageHost -------------------------------------------------------------------------------
+
+FakePageHost::FakePageHost() {
+  EnsureTestApp();
+  link.ConnectionState.store(true, std::memory_order_release);
+  // Short animation steps keep the status texts quick; they still sleep.
+  messages_ = std::make_unique<TShowMessageThread>(label, ui, [](int ms) { BusyDelay(std::min(ms, 20)); });
+  auto deps = [this](MemoryImage& image) {
+    return TransferWorkerDeps{module, image, transfer, link, *messages_, ui, *this, dialogs};
+  };
+  writePackets_ = std::make_unique<TWritePacketsThread>(deps(eeprom));
+  readPackets_ = std::make_unique<TReadPacketsThread>(deps(eeprom));
+  readProm_ = std::make_unique<TReadPromThread>(deps(prom));
+  writeProm_ = std::make_unique<TWritePromThread>(deps(prom));
+
+  services_.link = &link;
+  services_.transfer = &transfer;
+  services_.eeprom = &eeprom;
+  services_.prom = &prom;
+  services_.readPackets = readPackets_.get();
+  services_.writePackets = writePackets_.get();
+  services_.readProm = readProm_.get();
+  services_.writeProm = writeProm_.get();
+  services_.messages = messages_.get();
+  services_.dialogs = &dialogs;
+  services_.waitBox = &waitBox;
+  services_.ui = &ui;
+  services_.controls = this;
+  services_.autoRecode = [this] { return recode.load(); };
+}
+
+FakePageHost::~FakePageHost() {
+  // Workers and the message thread may be waiting for the event loop, which
+  // no longer runs: release them first, then stop and join.
+  ui.shutdown();
+  for (auto* w : {writePackets_.get(), readPackets_.get(), readProm_.get(), writeProm_.get()}) w->Stop();
+  messages_->Stop();
+  writePackets_.reset();
+  readPackets_.reset();
+  readProm_.reset();
+  writeProm_.reset();
+  messages_.reset();
+}
+
+void FakePageHost::SetLengthText(const QString& text) {
+  lengthText = text;
+  lengthTexts.push_back(text);
+}
+
+void FakePageHost::RegisterLinkControl(QWidget* control, std::function<bool()> enableWhen) {
+  linkControls.emplace_back(control, std::move(enableWhen));
+}
+
+void FakePageHost::RegisterUserModeControl(QWidget* control, UserModeAction action) {
+  userModeControls.emplace_back(control, action);
+}
+
+QString FakePageHost::PrintSequenceAt(int index) const {
+  return index >= 0 && index < sequenceTexts.size() ? sequenceTexts[index] : QString();
+}
+
+QString FakePageHost::LogotypeAt(int index) const {
+  return index >= 0 && index < logotypePaths.size() ? logotypePaths[index] : QString();
+}
+
+void FakePageHost::DisableLinkControls() {
+  for (auto& [control, when] : linkControls)
+    if (control) control->setEnabled(false);
+}
+
+void FakePageHost::EnableLinkControls() {
+  for (auto& [control, when] : linkControls)
+    if (control) control->setEnabled(!when || when());
+}
+
+void FakePageHost::setConnected(bool connected) {
+  link.ConnectionState.store(connected, std::memory_order_release);
+  if (connected)
+    EnableLinkControls();
+  else
+    DisableLinkControls();
+}
+
+bool FakePageHost::waitTransferIdle(std::chrono::milliseconds limit) {
+  return WaitUntil([this] { return transfer.TransferDone.load(std::memory_order_acquire); }, limit);
+}
+
+bool FakePageHost::statusShowed(const std::string& prefix, std::chrono::milliseconds limit) const {
+  return WaitUntil([&] { return label.saw(prefix); }, limit);
+}
