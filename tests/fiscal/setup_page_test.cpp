@@ -1,0 +1,270 @@
+#include "fiscal/setup_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/eeprom_page.h"
+#include "support/fake_page_host.h"
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 9), QTime(15, 30, 12));
+
+struct Rig {
+  FakePageHost host;
+  QWidget window;
+  std::unique_ptr<SetupPage> page;
+  explicit Rig(bool expert = false, bool setup = true) {
+    host.expertMode = expert;
+    host.setupMode = setup;
+    host.window = &window;
+    page = std::make_unique<SetupPage>(host, &window, [] { return kNow; });
+  }
+};
+
+// A module with a complete identification.
+void FillIdentification(RamModule& m) {
+  m.fill('E', 416, std::string("VYR-0042\0", 9));
+  m.fill('E', 496, std::string("DKP:\0", 5));
+  m.fill('P', 4, std::string("\xAA" "2020123456\0", 12));
+  m.fill('P', 20, std::string("\xAA" "12345678\0", 10));
+  m.fill('P', 36, std::string("\xAA" "SK2020123456\0", 14));
+  m.fill('P', 52, std::string("\xAA" "88812345678901234\0", 19));
+  m.fill('P', 84, std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45, 0xAA, 0x41});
+}
+
+TEST(SetupPageIdentification, ShowsTheModulesIdentityTaxNumbersAndActivationDate) {
+  Rig r;
+  FillIdentification(r.host.module);
+  r.page->BtnSetupReloadClick();
+
+  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "VYR-0042");
+  EXPECT_EQ(r.page->Edit_e_pred_dkp->text(), "DKP:");
+  EXPECT_EQ(r.page->Edit_p_dkp->text(), "88812345678901234");
+  EXPECT_EQ(r.page->dic_label->text(), "2020123456");
+  EXPECT_EQ(r.page->ico_label->text(), "12345678");
+  EXPECT_EQ(r.page->icdph_label->text(), "SK2020123456");
+  EXPECT_EQ(r.page->DateTimeSetup->date(), QDate(2009, 3, 15));
+  EXPECT_EQ(r.page->TimeSetup->time(), QTime(10, 45));
+  EXPECT_EQ(r.page->aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  EXPECT_FALSE(r.host.activationPending);
+  EXPECT_FALSE(r.page->Edit_p_dkp->isEnabled());
+  // Identification range, then block 0 of the fiscal memory, then the header range.
+  const std::vector<uint32_t> reads = r.host.module.reads();
+  EXPECT_EQ(reads.front(), 0u);
+  EXPECT_EQ(reads.back(), 0x2A00u);  // [9731, 10755) ends in block 21
+}
+
+TEST(SetupPageIdentification, ActivationRecordDecidesLabelPendingAndTaxCodeField) {
+  struct Case {
+    uint8_t marker, letter;
+    bool expert;
+    const char* label;
+    bool pending, dkpEnabled;
+  } cases[] = {
+      {0xAA, 0x41, false, "Pamäť je aktivovaná !", false, false},
+      {0xAA, 0x41, true, "Pamäť je aktivovaná !", false, true},  // expert keeps it
+      {0xAA, 0x20, false, "Pamäť nie je aktivovaná!", true, true},
+      {0x00, 0x00, false, "(kept)", true, true},  // free cell: label untouched
+      {0x1A, 0x41, false, "(kept)", true, true},  // invalid: nothing changes
+  };
+  for (const auto& c : cases) {
+    Rig r(c.expert);
+    r.page->aktivMemLbl->setText("(kept)");
+    r.host.module.fill('P', 91, std::vector<uint8_t>{c.marker, c.letter});
+    r.page->BtnSetupReloadClick();
+    EXPECT_EQ(r.page->aktivMemLbl->text(), QString::fromUtf8(c.label)) << int(c.marker);
+    EXPECT_EQ(r.host.activationPending, c.pending) << int(c.marker);
+    EXPECT_EQ(r.page->Edit_p_dkp->isEnabled(), c.dkpEnabled) << int(c.marker);
+  }
+}
+
+TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateKeepsTheFields) {
+  Rig r;
+  FillIdentification(r.host.module);
+  r.host.module.fill('P', 52, std::vector<uint8_t>{0x1A});  // tax code marked invalid
+  r.host.module.fill('P', 4, std::vector<uint8_t>{0x00});   // DIČ never written
+  r.host.module.fill('P', 86, std::vector<uint8_t>{0x0A});  // nibble above 9
+  r.page->DateTimeSetup->setDate(QDate(2001, 2, 3));
+  r.page->TimeSetup->setTime(QTime(4, 5));
+  r.page->Edit_p_dkp->setText("old");
+  r.page->dic_label->setText("old");
+
+  r.page->BtnSetupReloadClick();
+  EXPECT_EQ(r.page->Edit_p_dkp->text(), "");
+  EXPECT_EQ(r.page->dic_label->text(), "");
+  EXPECT_EQ(r.page->ico_label->text(), "12345678");
+  EXPECT_EQ(r.page->DateTimeSetup->date(), QDate(2001, 2, 3));
+  EXPECT_EQ(r.page->TimeSetup->time(), QTime(4, 5));
+}
+
+TEST(SetupPageIdentification, NothingIsReadWithoutAConnectionOrAfterAFailedRead) {
+  Rig r;
+  FillIdentification(r.host.module);
+  r.host.setConnected(false);
+  r.page->BtnSetupReloadClick();
+  EXPECT_TRUE(r.host.module.reads().empty());
+  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "");
+
+  r.host.setConnected(true);
+  r.host.module.failAt(0x2800);  // the header range fails: nothing is decoded
+  r.page->BtnSetupReloadClick();
+  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "");
+  EXPECT_EQ(r.page->aktivMemLbl->text(), "Pamäť je aktivovaná !");  // decided before that read
+}
+
+TEST(SetupPageIdentification, SaveWritesTheTextBeforeTheTaxCodeOnly) {
+  Rig r;
+  FillIdentification(r.host.module);
+  r.page->BtnSetupReloadClick();
+  const std::vector<uint8_t> before = r.host.module.memory('E');
+
+  r.page->Edit_e_pred_dkp->setText("DKP č.");
+  r.page->BtnSetupSaveClick();
+  const std::vector<uint8_t> after = r.host.module.memory('E');
+  const std::string expected("DKP \xE8.\0", 7);  // code page 1250, no conversion
+  EXPECT_EQ(std::string(after.begin() + 496, after.begin() + 503), expected);
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (i >= 496 && i < 503) continue;
+    if (i == 447 || i == 511) continue;  // terminators the reload forced
+    ASSERT_EQ(after[i], before[i]) << "byte " << i;
+  }
+
+  r.host.module.clearLog();
+  r.page->Edit_e_pred_dkp->setText(QString::fromUtf8("€ ✓"));  // ✓ has no byte
+  r.page->BtnSetupSaveClick();
+  EXPECT_TRUE(r.host.module.writes().empty());
+  EXPECT_TRUE(r.host.statusShowed("Nesprávny príkaz !"));
+}
+
+TEST(SetupPageModule, ReadsSwitchesListsAndIdAndLeavesUnknownValuesAlone) {
+  Rig r;
+  r.host.module.fill('E', 928, std::vector<uint8_t>{1, 0, 5, 0, 0, 7, 0, 42, 1});
+  r.page->Check_e_printer->setChecked(true);
+  r.page->Check_e_uzavierky->setChecked(true);
+  r.page->Combo_e_baud->setCurrentIndex(2);
+  r.page->BtnISetupReloadClick();
+
+  EXPECT_TRUE(r.page->Check_e_testbit->isChecked());
+  EXPECT_TRUE(r.page->Check_e_printer->isChecked());     // 930 = 5: unchanged
+  EXPECT_TRUE(r.page->Check_e_uzavierky->isChecked());   // 933 = 7: unchanged
+  EXPECT_EQ(r.page->Combo_e_baud->currentText(), "57 600");  // 931 = 0
+  EXPECT_EQ(r.page->Edit_e_id_kb6100->value(), 42);
+  EXPECT_EQ(r.page->Combo_e_handshake->currentText(), "DTR/DSR");
+}
+
+TEST(SetupPageModule, SaveChangesExactlyTheChosenBytesAfterTheNotice) {
+  Rig r;
+  std::vector<uint8_t> block(512);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 13 + 5);
+  block[928 - 512] = 0, block[930 - 512] = 1, block[931 - 512] = 1, block[933 - 512] = 0;
+  block[935 - 512] = 3, block[936 - 512] = 0;
+  r.host.module.fill('E', 512, block);
+  r.page->BtnISetupReloadClick();
+  const std::vector<uint8_t> before = r.host.module.memory('E');
+
+  r.page->Check_e_testbit->setChecked(true);
+  r.page->Check_e_printer->setChecked(false);
+  r.page->Combo_e_baud->setCurrentText("115 200");
+  r.page->Edit_e_id_kb6100->setValue(255);
+  r.page->Combo_e_handshake->setCurrentText("DTR/DSR");
+  r.page->BtnISetupSaveClick();
+
+  const auto asked = r.host.dialogs.asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "Zmena sa prejaví až po odpojení napájacieho napätia");
+  EXPECT_EQ(asked[0].buttons, unsigned{kOk});
+
+  const std::vector<uint8_t> after = r.host.module.memory('E');
+  for (size_t i = 0; i < after.size(); ++i) {
+    switch (i) {
+      case 928: EXPECT_EQ(after[i], 1); break;
+      case 930: EXPECT_EQ(after[i], 0); break;
+      case 931: EXPECT_EQ(after[i], 2); break;
+      case 933: EXPECT_EQ(after[i], 0); break;
+      case 935: EXPECT_EQ(after[i], 255); break;
+      case 936: EXPECT_EQ(after[i], 1); break;
+      default: ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    }
+  }
+  // A successful write reads the group back.
+  EXPECT_EQ(r.host.module.reads().back(), 512u);
+}
+
+TEST(SetupPage, ShowReadsBothGroupsAndTheMasterResetCounter) {
+  Rig r;
+  EepromPage eeprom(r.host, &r.window);
+  r.host.module.fill('E', 0, std::vector<uint8_t>{255});
+  r.host.module.fill('E', 935, std::vector<uint8_t>{17});
+  FillIdentification(r.host.module);
+  r.page->PageShown();
+  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "VYR-0042");
+  EXPECT_EQ(r.page->Edit_e_id_kb6100->value(), 17);
+  EXPECT_EQ(eeprom.LabelResetCount->text(), "255");
+}
+
+TEST(SetupPage, ClockShowsThePcTimeAndTicks) {
+  FakePageHost host;
+  QDateTime now = kNow;
+  SetupPage page(host, nullptr, [&now] { return now; });
+  EXPECT_TRUE(page.clockLabel->text().endsWith("15:30:12")) << page.clockLabel->text().toStdString();
+  now = now.addSecs(1);
+  EXPECT_TRUE(WaitUntil([&] { return page.clockLabel->text().endsWith("15:30:13"); },
+                        std::chrono::seconds(3)));
+}
+
+TEST(SetupPage, RegistersLinkAndModeControlsAsTheModesRequire) {
+  Rig r;
+  auto action = [&](QWidget* w) -> int {
+    for (auto& [c, a] : r.host.userModeControls)
+      if (c == w) return a == UserModeAction::Hide ? 2 : 1;
+    return 0;
+  };
+  SetupPage& p = *r.page;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           p.Edit_e_manufacturer, p.Edit_p_dkp, p.DateTimeSetup, p.Check_e_testbit,
+           p.Check_e_printer, p.Check_e_uzavierky, p.Combo_e_baud, p.BtnISetupReload,
+           p.BtnISetupSave, p.Edit_e_id_kb6100})
+    EXPECT_EQ(action(w), 1) << w->objectName().toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{p.BtnAktivuj, p.BtnSetupReload, p.BtnSetupSave})
+    EXPECT_EQ(action(w), 2) << w->objectName().toStdString();
+  EXPECT_EQ(action(p.Combo_e_handshake), 0);
+  EXPECT_EQ(action(p.Edit_e_pred_dkp), 0);
+
+  r.host.activationPending = false;
+  r.host.EnableLinkControls();
+  EXPECT_TRUE(p.BtnSetDate->isEnabled());
+  EXPECT_TRUE(p.BtnISetupSave->isEnabled());
+  EXPECT_FALSE(p.BtnAktivuj->isEnabled());
+  r.host.activationPending = true;
+  r.host.EnableLinkControls();
+  EXPECT_TRUE(p.BtnAktivuj->isEnabled());
+  r.host.DisableLinkControls();
+  EXPECT_FALSE(p.BtnSetDate->isEnabled());
+
+  // Ctrl+R / Ctrl+N belong to the module-setup group.
+  EXPECT_EQ(p.shortcutButton(PageShortcut::Reload), p.BtnISetupReload);
+  EXPECT_EQ(p.shortcutButton(PageShortcut::Save), p.BtnISetupSave);
+  EXPECT_EQ(p.shortcutButton(PageShortcut::Defaults), nullptr);
+}
+
+TEST(SetupPage, UserModeKeepsTheTaxCodeFieldDisabledOnAFreshMemory) {
+  Rig r(false, /*setup=*/false);
+  r.page->Edit_p_dkp->setEnabled(false);  // as ApplyUserMode leaves it
+  r.page->BtnSetupReloadClick();          // activation record free
+  EXPECT_FALSE(r.page->Edit_p_dkp->isEnabled());
+  EXPECT_TRUE(r.host.activationPending);
+}
+
+}  // namespace
