@@ -1,6 +1,41 @@
-#include <QApplication>
+#include <QMessageBox>
+#include <string>
+#include <vector>
+
+#include "app/dm1.h"
+#include "app/form_wait_r.h"
+#include "app/hl_form.h"
+#include "app/kr_application.h"
+#include "app/qt_dialogs.h"
+#include "app/settings_file.h"
+#include "app/single_instance.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  KrApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("kr5100sk"));
+
+  const SingleInstanceLock lock = SingleInstanceLock::Acquire("KR5100SK");
+  if (lock.alreadyRunning()) {
+    QMessageBox::warning(nullptr, QStringLiteral("Nejde spustit"),
+                         QStringLiteral("Tato aplikacia je uz spustena"), QMessageBox::Ok);
+    return 0;
+  }
+
+  // Qt has taken its own options out of the arguments by now.
+  std::vector<std::string> args;
+  const QStringList all = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
+
+  const std::string settingsPath = DefaultSettingsPath();
+  THlForm form(args, settingsPath);
+  TFormWaitR waitBox(&form);
+  QtDialogs dialogs(&form);
+  KrApplication::SetErrorDialogs(&dialogs);
+  {
+    TDM1 dm(form, waitBox, DataModuleOptions{settingsPath, nullptr, &dialogs});
+    form.show();
+    app.exec();
+  }
+  KrApplication::SetErrorDialogs(nullptr);
   return 0;
 }

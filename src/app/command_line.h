@@ -1,0 +1,17 @@
+#pragma once
+// The two start switches. They are compared exactly ("/SETUP" or "-setup"
+// are ignored) and the caption suffixes follow the order of the arguments.
+#include <string>
+#include <vector>
+
+inline constexpr const char* kApplicationTitle = "Vazoza KR5100SK";
+inline constexpr const char* kMainWindowCaption = "Vazoza KR5100SK 1.1_beta4";
+
+struct CommandLineModes {
+  bool setup = false;   // SetupMode
+  bool expert = false;  // ExpertMode
+  std::string captionSuffix;
+};
+
+// args: the arguments after the program name.
+CommandLineModes ParseCommandLine(const std::vector<std::string>& args);

@@ -1,0 +1,195 @@
+#include "app/dm1.h"
+
+#include <QComboBox>
+#include <QMetaObject>
+
+#include "app/expert_page.h"
+#include "app/form_wait_r.h"
+#include "app/hl_form.h"
+#include "app/ini_profile.h"
+#include "app/port_settings.h"
+#include "app/settings_file.h"
+#include "app/status_panels.h"
+#include "app/message_label.h"
+
+void TDM1::LampObserver::LineStateChanged(bool dsr, bool cts) {
+  // Called on the port's monitoring thread, which must never wait for the UI:
+  // post the change (dropped if the status bar is gone).
+  TStatusPanels* panels = &form_.statusPanels();
+  QMetaObject::invokeMethod(
+      panels, [panels, dsr, cts] { panels->SetLines(dsr, cts); }, Qt::QueuedConnection);
+}
+
+TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObject* parent)
+    : QObject(parent),
+      form_(form),
+      wait_(waitBox),
+      options_(std::move(options)),
+      qtDialogs_(&form),
+      dialogs_(options_.dialogs ? options_.dialogs : &qtDialogs_),
+      detectUi_(form, ui_, [this](int baud) { SpeedStep(baud); }) {
+  link_.ConnectionState.store(false, std::memory_order_release);
+  transfer_.TransferDone.store(false, std::memory_order_release);
+  transfer_.ReadFromFile.store(false, std::memory_order_release);
+  wait_.SetFlags(&transfer_);
+  port_.AddLineObserver(&lamps_);
+
+  TExpertPage& expert = form_.expertPage();
+  connect(&expert, &TExpertPage::BtnExportSaveClick, this, &TDM1::BtnExportSaveClick);
+  auto recode = autoRecode_;
+  connect(&expert, &TExpertPage::autoRecodeChanged, this,
+          [recode](bool on) { recode->store(on, std::memory_order_release); });
+  TStatusPanels& panels = form_.statusPanels();
+  connect(&panels, &TStatusPanels::searchAllPortsRequested, this,
+          [this] { StartSearch(TDetectMode::dmAllPorts); });
+  connect(&panels, &TStatusPanels::searchConfiguredPortRequested, this,
+          [this] { StartSearch(TDetectMode::dmConfiguredPort); });
+  connect(&panels, &TStatusPanels::disconnectRequested, this, &TDM1::Disconnect);
+  connect(&panels, &TStatusPanels::speedRequested, this, &TDM1::SpeedStep);
+
+  LoadSettings();
+  autoRecode_->store(expert.AutoRecode(), std::memory_order_release);
+
+  StartSearch(TDetectMode::dmStartUp);
+  messages_ = std::make_unique<TShowMessageThread>(*panels.messageLabel(), ui_);
+  writePackets_ = std::make_unique<TWritePacketsThread>(Deps(eeprom_));
+  readPackets_ = std::make_unique<TReadPacketsThread>(Deps(eeprom_));
+  readProm_ = std::make_unique<TReadPromThread>(Deps(prom_));
+  writeProm_ = std::make_unique<TWritePromThread>(Deps(prom_));
+
+  services_.port = &port_;
+  services_.link = &link_;
+  services_.transfer = &transfer_;
+  services_.eeprom = &eeprom_;
+  services_.prom = &prom_;
+  services_.readPackets = readPackets_.get();
+  services_.writePackets = writePackets_.get();
+  services_.readProm = readProm_.get();
+  services_.writeProm = writeProm_.get();
+  services_.messages = messages_.get();
+  services_.dialogs = dialogs_;
+  services_.waitBox = &wait_;
+  services_.ui = &ui_;
+  services_.controls = &form_;
+  services_.autoRecode = [recode] { return recode->load(std::memory_order_acquire); };
+  services_.freeCellValue = form_.FreeCellValue();
+  form_.SetServices(&services_);
+  form_.SetExitSequence([this] { ExitSequence(); });
+}
+
+TDM1::~TDM1() {
+  ExitSequence();
+  form_.SetExitSequence({});
+  form_.SetServices(nullptr);
+  port_.RemoveLineObserver(&lamps_);
+  search_.reset();
+  writePackets_.reset();
+  readPackets_.reset();
+  readProm_.reset();
+  writeProm_.reset();
+  messages_.reset();
+}
+
+TransferWorkerDeps TDM1::Deps(MemoryImage& image) {
+  return TransferWorkerDeps{device_, image, transfer_, link_, *messages_, ui_, form_, *dialogs_};
+}
+
+std::vector<std::string> TDM1::PortList() {
+  std::vector<std::string> ports;
+  if (options_.enumerator)
+    ports = options_.enumerator->ports();
+  else
+    EnumComPorts(ports);
+  return ports;
+}
+
+void TDM1::LoadSettings() {
+  CreateSettingsFileIfMissing(options_.settingsPath);
+  IniProfile ini;
+  ini.Load(options_.settingsPath);  // unreadable: every value takes its default
+  const PortSettings s = ReadPortSettings(ini);
+  TExpertPage& expert = form_.expertPage();
+  // One guarded block: an error (the port list, typically) ends it silently
+  // and leaves the remaining controls as they were.
+  try {
+    if (s.baud) port_.SetBaudRate(*s.baud);
+    port_.SetTimeouts(s.timeouts);
+    expert.ShowTimeouts(port_.Timeouts());
+    port_.SetDtrDsrHandshake(s.dsrDtr);
+    expert.SetDtrDsr(s.dsrDtr);
+    port_.SetRtsCtsHandshake(s.rtsCts);
+    expert.SetRtsCts(s.rtsCts);
+    expert.SetAutoDetect(s.autoDetect);
+    expert.SetPortList(PortList(), s.startPort);
+    expert.SelectStartBaud(s.startBaudRate);
+    expert.SetAutoRecode(s.autoRecode);
+  } catch (const std::exception&) {
+  }
+}
+
+void TDM1::BtnExportSaveClick() {
+  CreateSettingsFileIfMissing(options_.settingsPath);
+  IniProfile ini;
+  // A file that cannot be read is not overwritten (it may hold more than this page).
+  if (ini.Load(options_.settingsPath)) {
+    WritePortSettings(ini, form_.expertPage().Values());
+    ini.Save(options_.settingsPath);
+  }
+  LoadSettings();
+  if (port_.Connected() && link_.ConnectionState.load(std::memory_order_acquire)) {
+    port_.Close();
+    try {
+      port_.Open();
+    } catch (const PortError&) {
+      Disconnect();  // the module cannot be reached with the new settings
+    }
+  }
+}
+
+void TDM1::StartSearch(TDetectMode mode) {
+  if (exited_ || SearchRunning()) return;
+  search_.reset();  // the previous search has ended; this joins its thread
+  search_ = std::make_unique<FMDetectThread>(mode, port_, link_, detectUi_, options_.enumerator);
+}
+
+bool TDM1::SearchRunning() const { return search_ && search_->Running(); }
+
+void TDM1::StopSearch() {
+  if (!search_) return;
+  search_->Stop();
+  search_->Join();
+}
+
+void TDM1::Disconnect() {
+  port_.Close();
+  form_.ShowDisconnected();
+  link_.ConnectionState.store(false, std::memory_order_release);
+}
+
+void TDM1::SpeedStep(int baud) {
+  port_.SetBaudRate(baud);
+  form_.statusPanels().CheckSpeed(baud);
+  if (auto* list = form_.findChild<QComboBox*>(QStringLiteral("flashBaudRateCB")))
+    list->setCurrentIndex(list->findText(QString::number(baud)));
+}
+
+void TDM1::ExitSequence() {
+  if (exited_) return;
+  exited_ = true;
+  wait_.Show();
+  form_.hide();
+  // First: nothing waits for the UI thread any more, so joining below cannot
+  // deadlock with a thread that is handing a step to it.
+  ui_.BeginShutdown();
+  if (search_) search_->Stop();
+  for (auto* w : {writePackets_.get(), readPackets_.get(), readProm_.get(), writeProm_.get()})
+    if (w) w->Stop();
+  if (search_) search_->Join();
+  for (auto* w : {writePackets_.get(), readPackets_.get(), readProm_.get(), writeProm_.get()})
+    if (w) w->Join();
+  if (messages_) {
+    messages_->Stop();
+    messages_->Join();
+  }
+  wait_.hide();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The "Expert" page: the serial-port settings of the settings file.
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "app/port_settings.h"
+#include "link/fm_detect_thread.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+class TExpertPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TExpertPage(QWidget* parent = nullptr);
+
+  // The page's values as settings ([Start] Port / BaudRate empty when nothing is selected).
+  PortSettings Values() const;
+
+  void ShowTimeouts(const PortTimeouts& t);  // spin fields show at most their 10000
+  void SetDtrDsr(bool on);
+  void SetRtsCts(bool on);
+  void SetAutoDetect(bool on);
+  void SetAutoRecode(bool on);
+  // Refills "Port:" and selects port (no selection when it is not listed).
+  void SetPortList(const std::vector<std::string>& ports, const std::string& port);
+  // Selects the speed in "Prenosová rýchlosť" (no selection when it is not offered).
+  void SelectStartBaud(const std::string& baud);
+  bool AutoRecode() const;
+
+  // What the search reads when it starts.
+  DetectStartSettings StartSettings() const;
+
+  QSpinBox* ReadInterval = nullptr;
+  QSpinBox* ReadTotalConstant = nullptr;
+  QSpinBox* ReadTotalMultiplier = nullptr;
+  QSpinBox* WriteTotalMultiplier = nullptr;
+  QSpinBox* WriteTotalConstant = nullptr;
+  QCheckBox* DtrDsrCB = nullptr;
+  QCheckBox* RtsCtsCB = nullptr;
+  QCheckBox* AutoRecodeCB = nullptr;
+  QCheckBox* AutoOnStartCB = nullptr;
+  QComboBox* StartPortCB = nullptr;
+  QComboBox* StartBaudCB = nullptr;
+  QPushButton* BtnExportSave = nullptr;
+
+ signals:
+  void BtnExportSaveClick();
+  void autoRecodeChanged(bool on);
+};

@@ -1,0 +1,39 @@
+#include "app/form_detect_ui.h"
+
+#include "app/expert_page.h"
+#include "app/hl_form.h"
+#include "link/ui_thread.h"
+
+DetectStartSettings FormDetectUi::StartSettings() {
+  // Not run (the program is closing): nothing selected, so the search ends at once.
+  DetectStartSettings s;
+  s.autoOnStart = false;
+  ui_.runAndWait([&] { s = form_.expertPage().StartSettings(); });
+  return s;
+}
+
+void FormDetectUi::SetSpeed(int baud) {
+  ui_.runAndWait([&] {
+    if (speedStep_) speedStep_(baud);
+  });
+}
+
+void FormDetectUi::ShowProbing(const std::string& port) {
+  ui_.runAndWait([&] { form_.ShowProbing(port); });
+}
+
+void FormDetectUi::ShowNotFound() {
+  ui_.runAndWait([&] { form_.ShowNotFound(); });
+}
+
+void FormDetectUi::ShowIdentity(const std::string& reply) {
+  ui_.runAndWait([&] { form_.ShowIdentity(reply); });
+}
+
+void FormDetectUi::ShowCardSerial(uint32_t serial) {
+  ui_.runAndWait([&] { form_.ShowCardSerial(serial); });
+}
+
+void FormDetectUi::ShowConnected(const std::string& port) {
+  ui_.runAndWait([&] { form_.ShowConnected(port); });
+}

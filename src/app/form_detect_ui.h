@@ -1,0 +1,29 @@
+#pragma once
+// The search's user-interface steps, each run on the user-interface thread
+// while the search waits.
+#include <functional>
+
+#include "link/fm_detect_thread.h"
+
+class THlForm;
+class UiThread;
+
+class FormDetectUi : public DetectUi {
+ public:
+  // speedStep: the connection menu's speed step (port speed, radio item, FLASH list).
+  FormDetectUi(THlForm& form, UiThread& ui, std::function<void(int)> speedStep)
+      : form_(form), ui_(ui), speedStep_(std::move(speedStep)) {}
+
+  DetectStartSettings StartSettings() override;
+  void SetSpeed(int baud) override;
+  void ShowProbing(const std::string& port) override;
+  void ShowNotFound() override;
+  void ShowIdentity(const std::string& reply) override;
+  void ShowCardSerial(uint32_t serial) override;
+  void ShowConnected(const std::string& port) override;
+
+ private:
+  THlForm& form_;
+  UiThread& ui_;
+  std::function<void(int)> speedStep_;
+};

@@ -1,0 +1,121 @@
+#pragma once
+// HlForm: the main window. It holds every page, the status bar with the
+// connection menu, the modes and the lists of the settings file, and
+// switches the controls that start exchanges with the module.
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/page_slot.h"
+#include "app/settings_lists.h"
+#include "editors/page_host.h"
+#include "link/link_controls.h"
+
+class PageTabs;
+class QTabWidget;
+class TExpertPage;
+class TStatusPanels;
+
+class THlForm : public QMainWindow, public PageHost, public LinkControls {
+  Q_OBJECT
+ public:
+  // args: the command-line arguments after the program name. settingsPath:
+  // SettingsFile, read here for p_free and the three lists (it may not exist yet).
+  THlForm(const std::vector<std::string>& args, const std::string& settingsPath,
+          QWidget* parent = nullptr);
+  ~THlForm() override;
+
+  // PageHost
+  bool servicesReady() const override { return services_ != nullptr; }
+  DeviceServices& services() override;
+  bool SetupMode() const override { return setupMode_; }
+  bool ExpertMode() const override { return expertMode_; }
+  bool ActivationPending() const override { return activationPending_; }
+  void SetActivationPending(bool pending) override { activationPending_ = pending; }
+  void SetLengthText(const QString& text) override;
+  void RegisterLinkControl(QWidget* control, std::function<bool()> enableWhen = {}) override;
+  void RegisterUserModeControl(QWidget* control, UserModeAction action) override;
+  QStringList PrintSequenceNames() const override;
+  QString PrintSequenceAt(int index) const override;
+  DisplayConfigLists DisplayConfigs() const override;
+  QStringList LogotypeNames() const override;
+  QString LogotypeAt(int index) const override;
+  QWidget* mainWindow() override { return this; }
+
+  // LinkControls (user-interface thread). They also switch the connection menu.
+  void DisableLinkControls() override;
+  void EnableLinkControls() override;
+
+  void ApplyUserMode();
+  // Runs the reload hook of the shown page (on "Texty": of the shown
+  // sub-page), or the editor page's ReloadVisible() when it has no hook.
+  void ReloadVisiblePage();
+  uint8_t FreeCellValue() const { return freeCellValue_; }
+
+  // The search's user-interface steps (user-interface thread).
+  void ShowProbing(const std::string& port);
+  void ShowNotFound();
+  void ShowIdentity(const std::string& reply);
+  void ShowCardSerial(uint32_t serial);
+  void ShowConnected(const std::string& port);
+  // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", controls off, menu available.
+  void ShowDisconnected();
+
+  // Set by the data module once it exists.
+  void SetServices(DeviceServices* services) { services_ = services; }
+  // The close handling runs this once (the exit sequence of the data module).
+  void SetExitSequence(std::function<void()> exitSequence) { exitSequence_ = std::move(exitSequence); }
+
+  TExpertPage& expertPage() const { return *expert_; }
+  TStatusPanels& statusPanels() const { return *panels_; }
+  QTabWidget* pages() const { return pages_; }
+  QTabWidget* textyPages() const { return texty_; }
+  // The tab index of a page by its title; -1 when there is none.
+  int pageIndex(const QString& title) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct LinkControl {
+    QPointer<QWidget> control;
+    std::function<bool()> enableWhen;
+  };
+  struct UserModeControl {
+    QPointer<QWidget> control;
+    UserModeAction action;
+  };
+
+  void BuildPages();
+  void PageChanged(int index);
+  void TextyPageChanged(int index);
+  const PageSlot* ShownSlot() const;
+
+  bool setupMode_ = false;
+  bool expertMode_ = false;
+  bool activationPending_ = true;
+  uint8_t freeCellValue_ = 0;
+  PrintSequenceList printSequences_;
+  DisplayConfigList displayConfigs_;
+  LogotypeList logotypes_;
+
+  DeviceServices* services_ = nullptr;
+  std::function<void()> exitSequence_;
+  bool exited_ = false;
+
+  QTabWidget* pages_ = nullptr;
+  QTabWidget* texty_ = nullptr;
+  PageTabs* pageTabs_ = nullptr;
+  int textyIndex_ = -1;
+  std::vector<PageSlot> slots_;       // by tab index
+  std::vector<PageSlot> textySlots_;  // by "Texty" sub-page index
+  int shownPage_ = -1;
+  int shownTexty_ = -1;
+  TExpertPage* expert_ = nullptr;
+  TStatusPanels* panels_ = nullptr;
+  std::vector<LinkControl> linkControls_;
+  std::vector<UserModeControl> userModeControls_;
+};

@@ -1,0 +1,34 @@
+#include "app/page_factory.h"
+
+#include "app/expert_page.h"
+#include "app/hl_form.h"
+
+PageSlot PlaceholderPage(const QString& title) {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("Placeholder ") + title);
+  PageSlot slot;
+  slot.widget = page;
+  return slot;
+}
+
+// clang-format off
+PageSlot MakeKonfiguraciaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Konfigurácia")); }
+PageSlot MakeDphPage(THlForm&) { return PlaceholderPage(QStringLiteral("DPH")); }
+PageSlot MakeHlavickaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Hlavička")); }
+PageSlot MakeUzavierkyPage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierky")); }
+PageSlot MakeTextyOstatnePage(THlForm&) { return PlaceholderPage(QStringLiteral("Ostatné")); }
+PageSlot MakeTextyUzavierkovePage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierkové")); }
+PageSlot MakeTextyVDokladePage(THlForm&) { return PlaceholderPage(QStringLiteral("Texty v doklade")); }
+PageSlot MakeTextyPlatidlaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Platidla")); }
+PageSlot MakeTextyKonfiguraciaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Konfigurácia")); }
+PageSlot MakeDokladPage(THlForm&) { return PlaceholderPage(QStringLiteral("Doklad")); }
+PageSlot MakeElPaskaPage(THlForm&) { return PlaceholderPage(QStringLiteral("El. páska")); }
+PageSlot MakeFlashPage(THlForm&) { return PlaceholderPage(QStringLiteral("FLASH")); }
+PageSlot MakeExpertPage(THlForm&) { return {new TExpertPage}; }
+PageSlot MakeEepromPage(THlForm&) { return PlaceholderPage(QStringLiteral("Eeprom")); }
+PageSlot MakeDisplejPage(THlForm&) { return PlaceholderPage(QStringLiteral("Displej")); }
+PageSlot MakeProtokolZmienPage(THlForm&) { return PlaceholderPage(QStringLiteral("Protokol zmien")); }
+PageSlot MakeMenaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Mena")); }
+PageSlot MakeZaokruhleniePage(THlForm&) { return PlaceholderPage(QStringLiteral("Zaokrúhlenie")); }
+PageSlot MakeKodovaniePage(THlForm&) { return PlaceholderPage(QStringLiteral("Kódovanie")); }
+// clang-format on

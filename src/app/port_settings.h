@@ -1,0 +1,33 @@
+#pragma once
+// The [Port], [Start] and [Edit] settings: read from the file, applied to the
+// serial port, written back from the "Expert" page.
+#include <optional>
+#include <string>
+
+#include "app/ini_profile.h"
+#include "link/trf_port.h"
+
+struct PortSettings {
+  std::optional<int> baud;  // only the accepted speeds; nullopt leaves the port's speed alone
+  PortTimeouts timeouts;
+  bool dsrDtr = false;
+  bool rtsCts = true;
+  bool autoDetect = true;
+  std::string startPort;
+  std::string startBaudRate = "9600";
+  bool autoRecode = false;
+};
+
+// Speeds [Port] Baud may set (115200 is offered only by the search and the menu).
+bool IsAcceptedSettingsBaud(int baud);
+
+// Missing or unparsable values take their defaults; a negative time-out too
+// (it has no meaning, and as an unsigned count it would mean weeks).
+PortSettings ReadPortSettings(const IniProfile& ini);
+
+// The speed (when accepted), the five time-outs and both handshakes.
+void ApplyPortSettings(TRFPort& port, const PortSettings& settings);
+
+// What "Nastav" writes: everything but [Port] Baud (and [Edit] p_free, which
+// is not part of PortSettings).
+void WritePortSettings(IniProfile& ini, const PortSettings& settings);

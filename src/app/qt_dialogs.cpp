@@ -1,0 +1,80 @@
+#include "app/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <utility>
+
+namespace {
+
+constexpr std::pair<DialogButton, QMessageBox::StandardButton> kButtons[] = {
+    {kOk, QMessageBox::Ok},       {kCancel, QMessageBox::Cancel}, {kYes, QMessageBox::Yes},
+    {kNo, QMessageBox::No},       {kAbort, QMessageBox::Abort},   {kRetry, QMessageBox::Retry},
+    {kIgnore, QMessageBox::Ignore},
+};
+
+QMessageBox::Icon IconOf(DialogIcon icon) {
+  switch (icon) {
+    case DialogIcon::Information: return QMessageBox::Information;
+    case DialogIcon::Warning: return QMessageBox::Warning;
+    case DialogIcon::Error: return QMessageBox::Critical;
+    case DialogIcon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+DialogButton QtDialogs::message(DialogIcon icon, const std::string& caption,
+                                const std::string& text, unsigned buttons) {
+  QMessageBox box(IconOf(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::NoButton, parent_.data());
+  QMessageBox::StandardButtons set;
+  for (auto [ours, theirs] : kButtons)
+    if (buttons & ours) set |= theirs;
+  if (!set) set = QMessageBox::Ok;
+  box.setStandardButtons(set);
+  const int pressed = box.exec();
+  for (auto [ours, theirs] : kButtons)
+    if (pressed == theirs) return ours;
+  // Closed with Escape or the window's close button: the cancelling button offered.
+  for (DialogButton b : {kCancel, kNo, kAbort, kIgnore, kOk})
+    if (buttons & b) return b;
+  return kOk;
+}
+
+std::optional<std::string> QtDialogs::fileDialog(const FileDialogRequest& request, bool save) {
+  QFileDialog dialog(parent_.data(), QString::fromStdString(request.caption));
+  if (!request.filter.empty()) {
+    dialog.setNameFilters(QString::fromStdString(request.filter).split(QStringLiteral(";;")));
+  }
+  dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& request) {
+  return fileDialog(request, false);
+}
+
+std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request) {
+  return fileDialog(request, true);
+}
+
+std::optional<std::string> QtDialogs::password() {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_.data(), QStringLiteral("Heslo"),
+                                             QStringLiteral("Zadej heslo:"), QLineEdit::Password,
+                                             lastPassword_, &ok);
+  if (!ok) return std::nullopt;
+  lastPassword_ = text;
+  return text.toStdString();
+}

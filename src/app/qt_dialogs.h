@@ -1,0 +1,24 @@
+#pragma once
+// Dialogs with Qt's message boxes and file dialogs, parented to the main window.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "transfer/dialogs.h"
+
+class QtDialogs : public Dialogs {
+ public:
+  explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+
+  DialogButton message(DialogIcon icon, const std::string& caption, const std::string& text,
+                       unsigned buttons) override;
+  std::optional<std::string> openFile(const FileDialogRequest& request) override;
+  std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> password() override;
+
+ private:
+  std::optional<std::string> fileDialog(const FileDialogRequest& request, bool save);
+  QPointer<QWidget> parent_;
+  QString lastPassword_;  // the field keeps its previous content between uses
+};

@@ -1,0 +1,39 @@
+#pragma once
+// SettingsFile: where it lives, and the keys a first run writes into it.
+#include <string>
+
+#include "app/ini_profile.h"
+
+namespace settings_keys {
+inline constexpr const char* kPort = "Port";
+inline constexpr const char* kStart = "Start";
+inline constexpr const char* kEdit = "Edit";
+inline constexpr const char* kPrintSeq = "Print_seq";
+inline constexpr const char* kDisplayConfig = "Display_config";
+inline constexpr const char* kLogotyp = "Logotyp";
+}  // namespace settings_keys
+
+// The port a first run offers when auto-detection is off.
+inline constexpr const char* kDefaultStartPort = "/dev/ttyS0";
+
+// Every key with its default, sections and keys in the order a first run writes them.
+IniProfile DefaultSettings();
+
+// Creates the file with DefaultSettings() when it does not exist yet.
+// True when the file exists afterwards.
+bool CreateSettingsFileIfMissing(const std::string& path);
+
+// "<executable>.INI": the executable's path with its extension replaced.
+std::string SettingsPathBeside(const std::string& executable);
+
+// The file beside the executable when its folder can be written (or the file
+// already is writable there); otherwise <configHome>/kr5100sk/kr5100sk.INI,
+// configHome being $XDG_CONFIG_HOME or, when that is unset, $HOME/.config.
+std::string ResolveSettingsPath(const std::string& executable, const std::string& xdgConfigHome,
+                                const std::string& home);
+
+// This process's executable (/proc/self/exe); empty when unknown.
+std::string ExecutablePath();
+
+// ResolveSettingsPath for this process and its environment.
+std::string DefaultSettingsPath();
