@@ -24,7 +24,9 @@ class DetectUi {
  public:
   virtual ~DetectUi() = default;
   virtual DetectStartSettings StartSettings() = 0;
-  virtual void SetSpeed(int baud) = 0;  // the connection menu's speed step
+  // The connection menu's speed step: radio item and the FLASH page's speed
+  // list. The search has already set the port's speed; setting it again is harmless.
+  virtual void SetSpeed(int baud) = 0;
   virtual void ShowProbing(const std::string& port) = 0;
   virtual void ShowNotFound() = 0;
   virtual void ShowIdentity(const std::string& reply) = 0;
@@ -33,6 +35,12 @@ class DetectUi {
 };
 
 // One search on its own thread. Stop() asks it to stop; the destructor asks and joins.
+// A stop ends any port wait at once (within a few ms); the search then takes no
+// further user-interface step and clears DetectRunning. The constructor sets
+// DetectRunning. Join() (and the destructor) must not run on the user-interface
+// thread while a step may still be waiting for it: stop, then let the event
+// loop run until DetectRunning is false, then join.
+// Panel and label texts: detect_texts.h (PanelPortName, ProbingText, CardSerialText).
 class FMDetectThread {
  public:
   FMDetectThread(TDetectMode mode, TRFPort& port, LinkFlags& flags, DetectUi& ui,

@@ -13,7 +13,7 @@ struct ReadLimits {
 
 // Total = ReadTotalMultiplier * n + ReadTotalConstant (off when both are 0);
 // interval = ReadInterval (off when 0). An interval of 0xFFFFFFFF with both
-// totals 0 means "take what is there and return", as on the original driver.
+// totals 0 means "take what is there and return", as the time-outs have always meant.
 ReadLimits ComputeReadLimits(const PortTimeouts& t, int n);
 
 // WriteTotalMultiplier * n + WriteTotalConstant; none when both are 0.

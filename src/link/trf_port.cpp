@@ -44,7 +44,7 @@ void TRFPort::Impl::OpenLocked() {
   const int f = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (f < 0) Fail("cannot open " + path);
   try {
-    // A serial line has one user at a time, as on the original platform.
+    // A serial line has one user at a time; a second opener gets an error.
     if (ioctl(f, TIOCEXCL) != 0 && errno != ENOTTY) Fail("cannot claim " + path);
     ApplyLine(f);
     RaiseDtrRts(f);
