@@ -1,5 +1,7 @@
 #include "fiscal/setup_decode.h"
 
+#include "link/detect_texts.h"
+
 #include "model/eeprom_fields.h"
 #include "model/eeprom_map.h"
 #include "model/memory_image.h"
@@ -25,12 +27,10 @@ std::string FlashVersionText(const std::string& reply) {
   return text;
 }
 
-std::optional<uint32_t> CardSerialFromReply(const uint8_t* reply, size_t n) {
-  if (reply == nullptr || n < static_cast<size_t>(16)) return std::nullopt;
-  return prom::ReadBe32(std::span<const uint8_t>(reply + 10, 4));
+std::optional<uint32_t> CardSerialIfComplete(const uint8_t* reply, size_t n) {
+  if (reply == nullptr || n < 16) return std::nullopt;
+  return CardSerialFromReply(reply);
 }
-
-std::string CardSerialText(uint32_t serial) { return "SN:" + std::to_string(serial); }
 
 std::string FiscalSerialText(const uint8_t* four, size_t n) {
   if (four == nullptr || n < 4) return kFiscalSerialUnknown;

@@ -17,10 +17,9 @@ class MemoryImage;
 // characters that arrived; the missing ones stay empty ("1.2.." for 4 bytes).
 std::string FlashVersionText(const std::string& reply);
 
-// ESC @: the operating-memory serial, bytes 10 ... 13 big-endian; nullopt
-// unless all 16 bytes arrived.
-std::optional<uint32_t> CardSerialFromReply(const uint8_t* reply, size_t n);
-std::string CardSerialText(uint32_t serial);  // "SN:" + decimal
+// ESC @: the operating-memory serial (CardSerialFromReply of the link
+// layer); nullopt unless all 16 bytes arrived. Shown with CardSerialText.
+std::optional<uint32_t> CardSerialIfComplete(const uint8_t* reply, size_t n);
 
 // ESC ! I (the four bytes after the two discarded ones): "KR" and at least
 // five digits. Fewer than four bytes give "KR00000".

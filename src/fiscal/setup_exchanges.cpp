@@ -25,7 +25,7 @@ std::optional<uint32_t> QueryCardSerial(TRFPort& port) {
     HandshakeWriteStr(port, kCardSerialCommand);
     uint8_t reply[kCardSerialReplyLength] = {};
     const int n = GuardedRead(port, reply, kCardSerialReplyLength);
-    return CardSerialFromReply(reply, static_cast<size_t>(std::max(n, 0)));
+    return CardSerialIfComplete(reply, static_cast<size_t>(std::max(n, 0)));
   } catch (const std::exception&) {
     return std::nullopt;
   }

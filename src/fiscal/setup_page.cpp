@@ -21,6 +21,7 @@
 #include "fiscal/setup_commands.h"
 #include "fiscal/setup_decode.h"
 #include "fiscal/setup_exchanges.h"
+#include "link/detect_texts.h"
 #include "link/link_flags.h"
 #include "model/eeprom_map.h"
 #include "model/prom_layout.h"

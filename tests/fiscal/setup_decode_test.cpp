@@ -23,10 +23,9 @@ TEST(FlashVersionText, JoinsBytesTwoToFiveAndKeepsWhatArrivedOfAShortReply) {
 TEST(CardSerial, TakesBytesTenToThirteenOnlyFromAFullReply) {
   std::vector<uint8_t> reply(16, 0xEE);
   reply[10] = 0x00, reply[11] = 0x01, reply[12] = 0xE2, reply[13] = 0x40;
-  ASSERT_EQ(CardSerialFromReply(reply.data(), 16), 123456u);
-  EXPECT_EQ(CardSerialText(123456), "SN:123456");
-  EXPECT_FALSE(CardSerialFromReply(reply.data(), 15));
-  EXPECT_FALSE(CardSerialFromReply(nullptr, 0));
+  EXPECT_EQ(CardSerialIfComplete(reply.data(), 16), 123456u);
+  EXPECT_FALSE(CardSerialIfComplete(reply.data(), 15));
+  EXPECT_FALSE(CardSerialIfComplete(nullptr, 0));
 }
 
 TEST(FiscalSerialText, PadsToFiveDigitsAndFallsBackOnAShortReply) {
