@@ -2,6 +2,9 @@
 
 #include "app/expert_page.h"
 #include "app/hl_form.h"
+#include "fiscal/change_log_page.h"
+#include "fiscal/eeprom_page.h"
+#include "fiscal/setup_page.h"
 
 PageSlot PlaceholderPage(const QString& title) {
   auto* page = new QWidget;
@@ -12,7 +15,7 @@ PageSlot PlaceholderPage(const QString& title) {
 }
 
 // clang-format off
-PageSlot MakeKonfiguraciaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Konfigurácia")); }
+PageSlot MakeKonfiguraciaPage(THlForm& form) { return {new SetupPage(form)}; }
 PageSlot MakeDphPage(THlForm&) { return PlaceholderPage(QStringLiteral("DPH")); }
 PageSlot MakeHlavickaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Hlavička")); }
 PageSlot MakeUzavierkyPage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierky")); }
@@ -25,9 +28,9 @@ PageSlot MakeDokladPage(THlForm&) { return PlaceholderPage(QStringLiteral("Dokla
 PageSlot MakeElPaskaPage(THlForm&) { return PlaceholderPage(QStringLiteral("El. páska")); }
 PageSlot MakeFlashPage(THlForm&) { return PlaceholderPage(QStringLiteral("FLASH")); }
 PageSlot MakeExpertPage(THlForm&) { return {new TExpertPage}; }
-PageSlot MakeEepromPage(THlForm&) { return PlaceholderPage(QStringLiteral("Eeprom")); }
+PageSlot MakeEepromPage(THlForm& form) { return {new EepromPage(form)}; }
 PageSlot MakeDisplejPage(THlForm&) { return PlaceholderPage(QStringLiteral("Displej")); }
-PageSlot MakeProtokolZmienPage(THlForm&) { return PlaceholderPage(QStringLiteral("Protokol zmien")); }
+PageSlot MakeProtokolZmienPage(THlForm& form) { return {new ChangeLogPage(form)}; }
 PageSlot MakeMenaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Mena")); }
 PageSlot MakeZaokruhleniePage(THlForm&) { return PlaceholderPage(QStringLiteral("Zaokrúhlenie")); }
 PageSlot MakeKodovaniePage(THlForm&) { return PlaceholderPage(QStringLiteral("Kódovanie")); }

@@ -1,5 +1,7 @@
 #include "app/qt_dialogs.h"
 
+#include "fiscal/password_dlg.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -70,11 +72,8 @@ std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request)
 }
 
 std::optional<std::string> QtDialogs::password() {
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent_.data(), QStringLiteral("Heslo"),
-                                             QStringLiteral("Zadej heslo:"), QLineEdit::Password,
-                                             lastPassword_, &ok);
-  if (!ok) return std::nullopt;
-  lastPassword_ = text;
-  return text.toStdString();
+  // One dialog for the whole run: its field keeps the last password typed.
+  static QPointer<PasswordDlg> dialog;
+  if (!dialog) dialog = new PasswordDlg(parent_.data());
+  return dialog->ask();
 }
