@@ -55,14 +55,4 @@ std::vector<uint8_t> BuildTableFile(const Columns& columns) {
   return file;
 }
 
-void ApplyTableFile(const std::vector<uint8_t>& file, Columns& columns) {
-  const size_t n = std::min(file.size(), kFileSize);
-  for (size_t k = 0; k < n; ++k) {
-    if (k < kRows)
-      columns.windows[k] = file[k];
-    else
-      columns.latin2[k - kRows] = file[k];
-  }
-}
-
 }  // namespace code_table

@@ -42,8 +42,5 @@ std::optional<uint8_t> ParseCell(std::string_view text);
 
 // The table file: byte k = "Windows" of code 128 + k, byte 128 + k = "Latin 2".
 std::vector<uint8_t> BuildTableFile(const Columns& columns);
-// Applies the first bytes of a table file (at most 256); entries beyond the
-// end of a shorter file keep their values.
-void ApplyTableFile(const std::vector<uint8_t>& file, Columns& columns);
 
 }  // namespace code_table

@@ -48,7 +48,7 @@ TEST(CodeTableImage, ColumnsAndChoicesAtTheirAddresses) {
   EXPECT_EQ(DecodeChoice('3'), std::nullopt);
 }
 
-TEST(CodeTableFile, RoundTripAndShortFileKeepsTheRest) {
+TEST(CodeTableFile, WindowsColumnThenLatin2Column) {
   Columns c;
   for (int k = 0; k < kRows; ++k) {
     c.windows[k] = static_cast<uint8_t>(k * 3);
@@ -57,23 +57,7 @@ TEST(CodeTableFile, RoundTripAndShortFileKeepsTheRest) {
   const auto file = BuildTableFile(c);
   ASSERT_EQ(file.size(), kFileSize);
   EXPECT_EQ(file[1], 3);
+  EXPECT_EQ(file[127], static_cast<uint8_t>(127 * 3));
   EXPECT_EQ(file[128 + 1], 6);
-
-  Columns loaded;
-  ApplyTableFile(file, loaded);
-  EXPECT_EQ(loaded.windows, c.windows);
-  EXPECT_EQ(loaded.latin2, c.latin2);
-
-  Columns partial = c;
-  ApplyTableFile(std::vector<uint8_t>(130, 0xEE), partial);  // all of "Windows", two of "Latin 2"
-  for (int k = 0; k < kRows; ++k) EXPECT_EQ(partial.windows[k], 0xEE);
-  EXPECT_EQ(partial.latin2[0], 0xEE);
-  EXPECT_EQ(partial.latin2[1], 0xEE);
-  EXPECT_EQ(partial.latin2[2], c.latin2[2]);
-  EXPECT_EQ(partial.latin2[127], c.latin2[127]);
-
-  Columns longer;
-  std::vector<uint8_t> big(300, 7);
-  ApplyTableFile(big, longer);  // only the first 256 bytes count
-  EXPECT_EQ(longer.latin2[127], 7);
+  EXPECT_EQ(file[255], static_cast<uint8_t>(127 * 5 + 1));
 }

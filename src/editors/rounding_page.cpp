@@ -1,0 +1,107 @@
+#include "editors/rounding_page.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editors/module_command.h"
+#include "editors/page_widgets.h"
+#include "link/link_flags.h"
+#include "transfer/device_services.h"
+#include "transfer/show_message_thread.h"
+
+namespace {
+
+QLineEdit* makeValueEdit(const QString& objectName, const QString& caption, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(objectName);
+  edit->setAccessibleName(caption);
+  edit->setInputMask(QStringLiteral("9.9999;_"));
+  edit->setText(QStringLiteral("0.0000"));
+  edit->setFixedWidth(90);
+  return edit;
+}
+
+}  // namespace
+
+RoundingPage::RoundingPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
+  const QString titles[rounding::kRuleCount] = {QStringLiteral("Zaokrúhlenie DPH"),
+                                                QStringLiteral("Zaokrúhlenie koncová suma"),
+                                                QStringLiteral("Zaokrúhlenie informačná cena")};
+  auto* column = new QVBoxLayout;
+  for (int r = 0; r < rounding::kRuleCount; ++r) {
+    auto* group = MakeGroup(titles[r], this);
+    valid_[r] = makeValueEdit(QStringLiteral("PlatneCislo%1").arg(r + 1),
+                              QStringLiteral("Platné číslo"), this);
+    coef_[r] = makeValueEdit(QStringLiteral("Koef%1").arg(r + 1),
+                             QStringLiteral("Koeficient povýšenia"), this);
+    auto* form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Platné číslo"), valid_[r]);
+    form->addRow(QStringLiteral("Koeficient povýšenia"), coef_[r]);
+    column->addWidget(group);
+  }
+
+  reloadBtn_ = MakeButton(QStringLiteral("Načítaj z FM"), QStringLiteral("BtnZaokrReload"), this);
+  saveBtn_ = MakeButton(QStringLiteral("Zapíš do FM"), QStringLiteral("BtnZaokrSave"), this);
+  setButtons(reloadBtn_, saveBtn_, nullptr);
+  host.RegisterLinkControl(reloadBtn_);
+  host.RegisterLinkControl(saveBtn_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(reloadBtn_);
+  buttons->addWidget(saveBtn_);
+  buttons->addStretch(1);
+  column->addStretch(1);
+  column->addLayout(buttons);
+
+  auto* root = new QHBoxLayout(this);
+  root->addLayout(column);
+  root->addStretch(1);
+}
+
+void RoundingPage::Reload() {
+  if (!servicesReady()) return;
+  DeviceServices& s = services();
+  if (!s.link->ConnectionState.load(std::memory_order_acquire) || !s.port) return;
+  std::string reply;
+  if (RequestReply(*s.port, rounding::kReadRoundingCommand, reply) != ReplyStatus::Ok) {
+    if (s.messages) s.messages->ShowError("Chyba stahovania!");
+    return;
+  }
+  if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
+  const std::vector<std::string> values = rounding::SplitRoundingReply(reply);
+  for (size_t i = 0; i < values.size(); ++i) {
+    QLineEdit* edit = i % 2 == 0 ? valid_[i / 2] : coef_[i / 2];
+    edit->setText(QString::fromLatin1(values[i].data(), static_cast<qsizetype>(values[i].size())));
+  }
+}
+
+void RoundingPage::Save() {
+  if (!servicesReady()) return;
+  DeviceServices& s = services();
+  // A half-filled field is not a number the module could take: send nothing.
+  for (int r = 0; r < rounding::kRuleCount; ++r) {
+    for (QLineEdit* e : {valid_[r], coef_[r]}) {
+      if (!rounding::IsCompleteRoundingValue(e->text().toStdString())) {
+        e->setFocus();
+        badCommand();
+        return;
+      }
+    }
+  }
+  // Only one thread may talk to the module; without a connection the port is
+  // closed or a search owns it.
+  const bool connected = s.link->ConnectionState.load(std::memory_order_acquire);
+  for (int r = 0; r < rounding::kRuleCount; ++r) {
+    const std::string cmd = rounding::WriteRoundingRuleCommand(
+        r + 1, valid_[r]->text().toStdString(), coef_[r]->text().toStdString());
+    if (!connected || !s.port || !SendCommand(*s.port, cmd)) {
+      if (s.messages) s.messages->ShowError("! Chyba zápisu !");
+      return;
+    }
+  }
+  if (s.messages) s.messages->ShowInfo("Zápis v poriadku");
+}
