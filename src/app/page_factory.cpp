@@ -2,6 +2,10 @@
 
 #include "app/expert_page.h"
 #include "app/hl_form.h"
+#include "editors/text_doklad_page.h"
+#include "editors/text_konfiguracia_page.h"
+#include "editors/text_ostatne_page.h"
+#include "editors/text_uzavierkove_page.h"
 #include "fiscal/change_log_page.h"
 #include "fiscal/eeprom_page.h"
 #include "fiscal/setup_page.h"
@@ -19,11 +23,11 @@ PageSlot MakeKonfiguraciaPage(THlForm& form) { return {new SetupPage(form)}; }
 PageSlot MakeDphPage(THlForm&) { return PlaceholderPage(QStringLiteral("DPH")); }
 PageSlot MakeHlavickaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Hlavička")); }
 PageSlot MakeUzavierkyPage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierky")); }
-PageSlot MakeTextyOstatnePage(THlForm&) { return PlaceholderPage(QStringLiteral("Ostatné")); }
-PageSlot MakeTextyUzavierkovePage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierkové")); }
-PageSlot MakeTextyVDokladePage(THlForm&) { return PlaceholderPage(QStringLiteral("Texty v doklade")); }
+PageSlot MakeTextyOstatnePage(THlForm& form) { return {new TextOstatnePage(form)}; }
+PageSlot MakeTextyUzavierkovePage(THlForm& form) { return {new TextUzavierkovePage(form)}; }
+PageSlot MakeTextyVDokladePage(THlForm& form) { return {new TextDokladPage(form)}; }
 PageSlot MakeTextyPlatidlaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Platidla")); }
-PageSlot MakeTextyKonfiguraciaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Konfigurácia")); }
+PageSlot MakeTextyKonfiguraciaPage(THlForm& form) { return {new TextKonfiguraciaPage(form)}; }
 PageSlot MakeDokladPage(THlForm&) { return PlaceholderPage(QStringLiteral("Doklad")); }
 PageSlot MakeElPaskaPage(THlForm&) { return PlaceholderPage(QStringLiteral("El. páska")); }
 PageSlot MakeFlashPage(THlForm&) { return PlaceholderPage(QStringLiteral("FLASH")); }
