@@ -132,6 +132,17 @@ int THlForm::pageIndex(const QString& title) const {
   return -1;
 }
 
+PageSlot* THlForm::pageSlot(int index) {
+  return index >= 0 && index < static_cast<int>(slots_.size()) ? &slots_[static_cast<size_t>(index)]
+                                                               : nullptr;
+}
+
+PageSlot* THlForm::textySlot(int index) {
+  return index >= 0 && index < static_cast<int>(textySlots_.size())
+             ? &textySlots_[static_cast<size_t>(index)]
+             : nullptr;
+}
+
 void THlForm::PageChanged(int index) {
   const int previous = shownPage_;
   shownPage_ = index;

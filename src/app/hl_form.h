@@ -75,6 +75,9 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   QTabWidget* textyPages() const { return texty_; }
   // The tab index of a page by its title; -1 when there is none.
   int pageIndex(const QString& title) const;
+  // The hooks of a tab / of a "Texty" sub-page (null outside the range).
+  PageSlot* pageSlot(int index);
+  PageSlot* textySlot(int index);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

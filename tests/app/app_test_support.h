@@ -1,0 +1,46 @@
+#pragma once
+// Shared by the application tests: the application object and a scratch folder.
+#include <QCoreApplication>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/kr_application.h"
+
+// The tests' KrApplication (offscreen unless QT_QPA_PLATFORM says otherwise).
+inline void EnsureKrApp() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  new KrApplication(argc, argv);
+}
+
+// Processes events until pred holds; false at the deadline.
+template <class Pred>
+bool PumpUntil(Pred pred, int ms = 5000) {
+  return QTest::qWaitFor(pred, ms);
+}
+
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    static int serial = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("kr_app_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string file(const std::string& name) const { return (path / name).string(); }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name), std::ios::binary) << text;
+    return file(name);
+  }
+};

@@ -1,0 +1,298 @@
+#include "app/dm1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <chrono>
+
+#include "app/expert_page.h"
+#include "app/form_wait_r.h"
+#include "app/hl_form.h"
+#include "app/ini_profile.h"
+#include "app/status_panels.h"
+#include "app_test_support.h"
+#include "support/pty_peer.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ListEnumerator : public PortEnumerator {
+ public:
+  std::vector<std::string> list;
+  bool fail = false;
+  std::vector<std::string> ports() override {
+    if (fail) throw PortError("no port list");
+    return list;
+  }
+};
+
+// A module that answers the identity query and nothing else.
+void AnswerIdentity(PtyPeer& peer, uint8_t byte) {
+  static thread_local uint8_t previous = 0;
+  if (previous == 0x1B && byte == 'i') peer.Send(std::string_view("KB5100 v2"));
+  previous = byte;
+}
+
+// Short time-outs keep a probe of a silent line well under a second.
+const char* kFastPort =
+    "[Port]\nBaud=9600\nReadInterval=50\nReadTotalConstant=100\nReadTotalMultiplier=10\n"
+    "WriteTotalMultiplier=10\nWriteTotalConstant=200\nDSRDTR=0\nRTSCTS=0\n";
+
+class Dm1Test : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureKrApp(); }
+
+  // The settings file with the start port (not auto-detecting) and extra lines.
+  std::string Settings(const std::string& port, const std::string& extra = {},
+                       const char* portSection = kFastPort) {
+    return dir.write("kr5100sk.INI", std::string(portSection) +
+                                         "[Start]\nAutoDetect=0\nPort=" + port +
+                                         "\nBaudRate=9600\n[Edit]\nAutoRecode=0\n" + extra);
+  }
+
+  void Create(const std::string& path, std::vector<std::string> args = {"/setup"}) {
+    form = std::make_unique<THlForm>(args, path);
+    box = std::make_unique<TFormWaitR>(form.get());
+    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{path, &ports, &dialogs});
+  }
+
+  void TearDown() override {
+    dm.reset();
+    box.reset();
+    form.reset();
+  }
+
+  bool SearchEnded() {
+    return PumpUntil([&] { return !dm->SearchRunning(); }, 5000);
+  }
+
+  ScratchDir dir;
+  ListEnumerator ports;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<THlForm> form;
+  std::unique_ptr<TFormWaitR> box;
+  std::unique_ptr<TDM1> dm;
+};
+
+TEST_F(Dm1Test, FirstStartCreatesTheSettingsFileAndFillsTheServices) {
+  const std::string path = dir.file("kr5100sk.INI");
+  ports.list = {"/dev/ttyS0"};
+  Create(path);
+  IniProfile ini;
+  ASSERT_TRUE(ini.Load(path));
+  EXPECT_EQ(ini.ReadString("Start", "Port", "?"), "/dev/ttyS0");
+  EXPECT_EQ(ini.lines().front(), "[Port]");
+  dm->ExitSequence();  // the default auto-detection would probe; stop it at once
+
+  DeviceServices& s = form->services();
+  EXPECT_TRUE(form->servicesReady());
+  EXPECT_EQ(s.port, &dm->port());
+  EXPECT_EQ(s.eeprom->size(), kEepromImageSize);
+  EXPECT_EQ(s.prom->size(), kPromImageSize);
+  for (auto* w : {s.readPackets, s.writePackets, s.readProm, s.writeProm}) EXPECT_NE(w, nullptr);
+  EXPECT_NE(s.messages, nullptr);
+  EXPECT_EQ(s.dialogs, &dialogs);
+  EXPECT_EQ(s.waitBox, box.get());
+  EXPECT_EQ(s.controls, form.get());
+  EXPECT_FALSE(s.autoRecode());
+  form->expertPage().AutoRecodeCB->setChecked(true);  // read at each call
+  EXPECT_TRUE(s.autoRecode());
+}
+
+TEST_F(Dm1Test, LoadSettingsTakesOnlyTheAcceptedSpeedsAndFillsTheExpertPage) {
+  ports.list = {"/dev/ttyA", "/dev/ttyB"};
+  const std::string path = Settings(
+      "/dev/ttyB", "", "[Port]\nBaud=57600\nReadInterval=7\nReadTotalConstant=20000\n"
+                       "ReadTotalMultiplier=3\nWriteTotalMultiplier=4\nWriteTotalConstant=5\n"
+                       "DSRDTR=1\nRTSCTS=0\n");
+  Create(path);
+  ASSERT_TRUE(SearchEnded());
+  TExpertPage& page = form->expertPage();
+  // The start-up search then took the start speed ("9600") for its one port.
+  EXPECT_EQ(dm->port().BaudRate(), 9600);
+  EXPECT_EQ(dm->port().Timeouts().ReadTotalConstant, 20000u);
+  EXPECT_EQ(page.ReadTotalConstant->value(), 10000);  // the field's limit
+  EXPECT_EQ(page.ReadInterval->value(), 7);
+  EXPECT_EQ(page.WriteTotalConstant->value(), 5);
+  EXPECT_TRUE(page.DtrDsrCB->isChecked());
+  EXPECT_FALSE(page.RtsCtsCB->isChecked());
+  EXPECT_TRUE(dm->port().DtrDsrHandshake());
+  EXPECT_FALSE(dm->port().RtsCtsHandshake());
+  EXPECT_FALSE(page.AutoOnStartCB->isChecked());
+  EXPECT_EQ(page.StartPortCB->count(), 2);
+  EXPECT_EQ(page.StartPortCB->currentText(), "/dev/ttyB");
+  EXPECT_EQ(page.StartBaudCB->currentText(), "9600");
+
+  const struct {
+    const char* baud;
+    int expected;
+  } speeds[] = {{"57600", 57600}, {"115200", 57600}, {"4800", 57600},
+                {"19200", 19200}, {"abc", 9600}};
+  for (const auto& c : speeds) {
+    IniProfile ini;
+    ASSERT_TRUE(ini.Load(path));
+    ini.WriteString("Port", "Baud", c.baud);
+    ini.WriteString("Start", "Port", "/dev/missing");
+    ini.WriteString("Start", "BaudRate", "4800");
+    ASSERT_TRUE(ini.Save(path));
+    dm->LoadSettings();
+    EXPECT_EQ(dm->port().BaudRate(), c.expected) << c.baud;
+    EXPECT_EQ(page.StartPortCB->currentIndex(), -1);  // a port that is not present
+    EXPECT_EQ(page.StartBaudCB->currentIndex(), -1);
+  }
+
+  // A failing port list ends the block: the later controls keep their state.
+  page.StartBaudCB->setCurrentIndex(2);
+  page.AutoRecodeCB->setChecked(false);
+  IniProfile ini;
+  ASSERT_TRUE(ini.Load(path));
+  ini.WriteString("Edit", "AutoRecode", "1");
+  ini.WriteString("Port", "ReadInterval", "11");
+  ASSERT_TRUE(ini.Save(path));
+  ports.fail = true;
+  dm->LoadSettings();
+  EXPECT_EQ(page.ReadInterval->value(), 11);
+  EXPECT_EQ(page.StartBaudCB->currentIndex(), 2);
+  EXPECT_FALSE(page.AutoRecodeCB->isChecked());
+}
+
+TEST_F(Dm1Test, NastavRoundTripsThePageThroughTheFileAndThePort) {
+  ports.list = {"/dev/ttyA", "/dev/ttyB"};
+  const std::string path = Settings("/dev/ttyA", "p_free=9\n[Mine]\nkeep=me\n");
+  Create(path);
+  ASSERT_TRUE(SearchEnded());
+  TExpertPage& page = form->expertPage();
+  page.ReadInterval->setValue(10);
+  page.ReadTotalConstant->setValue(20);
+  page.ReadTotalMultiplier->setValue(30);
+  page.WriteTotalMultiplier->setValue(40);
+  page.WriteTotalConstant->setValue(50);
+  page.DtrDsrCB->setChecked(true);
+  page.RtsCtsCB->setChecked(true);
+  page.AutoOnStartCB->setChecked(true);
+  page.AutoRecodeCB->setChecked(true);
+  page.StartPortCB->setCurrentIndex(1);
+  page.StartBaudCB->setCurrentIndex(2);
+  page.BtnExportSave->click();
+
+  IniProfile ini;
+  ASSERT_TRUE(ini.Load(path));
+  const std::pair<const char*, const char*> port[] = {
+      {"ReadInterval", "10"},         {"ReadTotalConstant", "20"}, {"ReadTotalMultiplier", "30"},
+      {"WriteTotalMultiplier", "40"}, {"WriteTotalConstant", "50"}, {"DSRDTR", "1"},
+      {"RTSCTS", "1"},                {"Baud", "9600"}};
+  for (auto [k, v] : port) EXPECT_EQ(ini.ReadString("Port", k, "?"), v) << k;
+  EXPECT_EQ(ini.ReadString("Start", "AutoDetect", "?"), "1");
+  EXPECT_EQ(ini.ReadString("Start", "Port", "?"), "/dev/ttyB");
+  EXPECT_EQ(ini.ReadString("Start", "BaudRate", "?"), "115200");
+  EXPECT_EQ(ini.ReadString("Edit", "AutoRecode", "?"), "1");
+  EXPECT_EQ(ini.ReadString("Edit", "p_free", "?"), "9");  // never written by the page
+  EXPECT_EQ(ini.ReadString("Mine", "keep", "?"), "me");
+  EXPECT_EQ(ini.lines().front(), "[Port]");
+
+  const PortTimeouts t = dm->port().Timeouts();
+  EXPECT_EQ(t.ReadInterval, 10u);
+  EXPECT_EQ(t.ReadTotalConstant, 20u);
+  EXPECT_EQ(t.ReadTotalMultiplier, 30u);
+  EXPECT_EQ(t.WriteTotalMultiplier, 40u);
+  EXPECT_EQ(t.WriteTotalConstant, 50u);
+  EXPECT_TRUE(dm->port().DtrDsrHandshake());
+  EXPECT_TRUE(dm->port().RtsCtsHandshake());
+  EXPECT_EQ(page.StartPortCB->currentText(), "/dev/ttyB");  // reloaded from the file
+
+  // Nothing selected: an empty Port is written.
+  page.StartPortCB->setCurrentIndex(-1);
+  page.BtnExportSave->click();
+  ASSERT_TRUE(ini.Load(path));
+  EXPECT_EQ(ini.ReadString("Start", "Port", "?"), "");
+}
+
+TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
+  PtyPeer peer(AnswerIdentity);
+  ports.list = {peer.Path()};
+  const std::string path = Settings(peer.Path());
+  THlForm* f = nullptr;
+  int reloads = 0;
+  {
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, path);
+    f = form.get();
+    auto* version = new QLabel("KR5100", f->pages()->widget(0));
+    version->setObjectName("FMVersion");
+    f->pageSlot(0)->reload = [&] { ++reloads; };
+    box = std::make_unique<TFormWaitR>(f);
+    dm = std::make_unique<TDM1>(*f, *box, DataModuleOptions{path, &ports, &dialogs});
+  }
+  TStatusPanels& panels = f->statusPanels();
+  ASSERT_TRUE(PumpUntil([&] { return dm->linkFlags().ConnectionState.load(); }, 5000));
+  ASSERT_TRUE(SearchEnded());
+  EXPECT_EQ(panels.portText(), TStatusPanels::DisplayPortName(peer.Path()));
+  EXPECT_FALSE(panels.portText().startsWith("/dev/"));
+  EXPECT_EQ(panels.panel2Text(), "");
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(f->findChild<QLabel*>("FMVersion")->text(), "KB5100 v2");
+  EXPECT_TRUE(dm->port().Connected());
+
+  // "Nastav" while connected reopens the port with the new settings.
+  f->expertPage().ReadInterval->setValue(60);
+  f->expertPage().BtnExportSave->click();
+  EXPECT_TRUE(dm->port().Connected());
+  EXPECT_EQ(dm->port().Timeouts().ReadInterval, 60u);
+
+  panels.disconnectAction()->trigger();  // "Odpoj FM"
+  EXPECT_FALSE(dm->port().Connected());
+  EXPECT_FALSE(dm->linkFlags().ConnectionState.load());
+  EXPECT_EQ(panels.panel2Text(), "FM nepripojený");
+  EXPECT_EQ(panels.portText(), "NA");
+  EXPECT_TRUE(panels.menuAvailable());
+
+  panels.searchCurrentAction()->trigger();  // "Hľadaj na aktuálnom porte"
+  ASSERT_TRUE(PumpUntil([&] { return dm->linkFlags().ConnectionState.load(); }, 5000));
+  ASSERT_TRUE(SearchEnded());
+  EXPECT_EQ(reloads, 2);
+
+  // The speed step: the port, the radio item and the FLASH page's list.
+  auto* flashList = new QComboBox(f->pages()->widget(f->pageIndex("FLASH")));
+  flashList->setObjectName("flashBaudRateCB");
+  flashList->addItem("9600");
+  dm->SpeedStep(57600);
+  EXPECT_EQ(dm->port().BaudRate(), 57600);
+  EXPECT_EQ(panels.checkedSpeed(), 57600);
+  EXPECT_EQ(flashList->currentIndex(), -1);
+  dm->SpeedStep(9600);
+  EXPECT_EQ(flashList->currentIndex(), 0);
+}
+
+TEST_F(Dm1Test, ExitNeverWaitsForAThreadHandingAStepToTheBusyUiThread) {
+  PtyPeer silent;  // a line where nothing answers: the search sits in its reads
+  ports.list = {silent.Path()};
+  // The default time-outs: one probe of a silent line lasts seconds.
+  const std::string path = Settings(
+      silent.Path(), "", "[Port]\nReadInterval=200\nReadTotalConstant=3000\n"
+                         "ReadTotalMultiplier=200\nRTSCTS=0\n");
+  Create(path);
+  ASSERT_TRUE(PumpUntil([&] { return dm->port().Connected(); }, 5000));  // probing now
+  // The message thread now hands label steps to the UI thread, which from
+  // here on processes no events: it runs the exit sequence directly.
+  dm->messages().ShowProgress("Stahování 1 z 3 pakety...");
+  dm->messages().ShowError("Chyba stahovania!");
+  const auto start = std::chrono::steady_clock::now();
+  form->close();  // the exit sequence
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, 1500ms);
+  EXPECT_FALSE(dm->SearchRunning());
+  EXPECT_FALSE(dm->messages().MessagesRunning());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(box->isVisible());
+  for (auto* w : {dm->services().readPackets, dm->services().writePackets,
+                  dm->services().readProm, dm->services().writeProm})
+    EXPECT_FALSE(w->Running());
+}
+
+}  // namespace

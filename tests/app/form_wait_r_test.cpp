@@ -1,0 +1,110 @@
+#include "app/form_wait_r.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <atomic>
+#include <cstring>
+
+#include "app/qt_ui_thread.h"
+#include "app_test_support.h"
+#include "link/block_device.h"
+#include "link/link_controls.h"
+#include "link/link_flags.h"
+#include "model/memory_image.h"
+#include "support/recording_message_label.h"
+#include "support/scripted_dialogs.h"
+#include "transfer/show_message_thread.h"
+#include "transfer/transfer_flags.h"
+#include "transfer/transfer_worker.h"
+
+namespace {
+
+class FakeDevice : public BlockDevice {
+ public:
+  std::atomic<bool> fail{false};
+  bool BlockRead(uint32_t address, uint8_t* destination, MemorySelector) override {
+    if (fail) return false;
+    std::memset(destination, static_cast<int>(address / kBlockSize) + 1, kBlockSize);
+    return true;
+  }
+  bool BlockWrite(uint32_t, const uint8_t*, MemorySelector) override { return !fail; }
+};
+
+class NoControls : public LinkControls {
+ public:
+  void DisableLinkControls() override {}
+  void EnableLinkControls() override {}
+};
+
+// Records whether the wait box was on screen when the worker asked for its file.
+class WatchingDialogs : public ScriptedDialogs {
+ public:
+  QWidget* box = nullptr;
+  bool boxVisibleAtDialog = true;
+  std::optional<std::string> openFile(const FileDialogRequest& r) override {
+    boxVisibleAtDialog = box->isVisible();
+    return ScriptedDialogs::openFile(r);  // unscripted: cancelled
+  }
+};
+
+class FormWaitRTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureKrApp();
+    owner.resize(400, 300);
+    owner.show();
+    box.SetFlags(&flags);
+    dialogs.box = &box;
+  }
+
+  struct AppFirst {
+    AppFirst() { EnsureKrApp(); }  // before the widgets below
+  } app;
+  QWidget owner;
+  TFormWaitR box{&owner};
+  TransferFlags flags;
+  LinkFlags link;
+  FakeDevice device;
+  MemoryImage image{kEepromImageSize};
+  RecordingMessageLabel label;
+  DirectUiThread labelUi;
+  TShowMessageThread messages{label, labelUi, [](int) {}};
+  QtUiThread ui;
+  NoControls controls;
+  WatchingDialogs dialogs;
+  TReadPacketsThread reader{TransferWorkerDeps{device, image, flags, link, messages, ui, controls,
+                                               dialogs}};
+};
+
+TEST_F(FormWaitRTest, ReturnsTheOutcomeOfTheTransferStartedBefore) {
+  for (bool fail : {false, true}) {
+    device.fail = fail;
+    reader.StartTransfer(740, 1156);
+    EXPECT_EQ(box.ShowModal(), fail ? 2 : 1);
+    EXPECT_FALSE(flags.TransferDone.load());  // taken by the box
+    EXPECT_FALSE(box.isVisible());
+  }
+  EXPECT_EQ(image[512], 2);  // the successful read reached the image
+}
+
+TEST_F(FormWaitRTest, StaysOffScreenWhileTheReadTakesItsBytesFromAFile) {
+  flags.ReadFromFile = true;
+  reader.StartTransfer(0, 100);
+  EXPECT_EQ(box.ShowModal(), 2);  // the dialog was cancelled
+  EXPECT_EQ(dialogs.openAsked(), 1);
+  EXPECT_FALSE(dialogs.boxVisibleAtDialog);
+  EXPECT_FALSE(flags.ReadFromFile.load());
+}
+
+TEST_F(FormWaitRTest, IsARedBorderlessBoxCentredOnItsOwner) {
+  box.Show();
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(box.palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_LE((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+  box.hide();
+}
+
+}  // namespace
