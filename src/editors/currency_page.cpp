@@ -24,7 +24,7 @@ QComboBox* makeCurrencyCombo(const QString& objectName, const QString& caption, 
   combo->setAccessibleName(caption);
   for (const char* code : currency::kCurrencyCodes) combo->addItem(QString::fromLatin1(code));
   combo->setCurrentIndex(0);
-  combo->setMinimumWidth(90);
+  combo->setMinimumWidth(100);
   return combo;
 }
 
@@ -34,6 +34,7 @@ CurrencyPage::CurrencyPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   auto* activeGroup = MakeGroup(QStringLiteral("Aktívna mena"), this);
   active_ = makeCurrencyCombo(QStringLiteral("ComboBox_aktiv_mena"), QStringLiteral("Mena:"), this);
   auto* activeForm = new QFormLayout(activeGroup);
+  activeForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   activeForm->addRow(QStringLiteral("Mena:"), active_);
 
   auto* dualGroup = MakeGroup(QStringLiteral("Dualna mena"), this);
@@ -43,6 +44,7 @@ CurrencyPage::CurrencyPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   dualText_->setAccessibleName(QStringLiteral("Retazec pred duálnou cenou"));
   dualText_->setMinimumWidth(280);
   auto* dualForm = new QFormLayout(dualGroup);
+  dualForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   dualForm->addRow(QStringLiteral("Mena:"), dual_);
   dualForm->addRow(QStringLiteral("Retazec pred duálnou cenou"), dualText_);
 
@@ -56,6 +58,7 @@ CurrencyPage::CurrencyPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   rate_->setFixedWidth(110);
   auto* note = new QLabel(QStringLiteral("Pri nulovej hodnote kurzu sa nezobrazuje duálna cena"), this);
   auto* rateForm = new QFormLayout;
+  rateForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   rateForm->addRow(QStringLiteral("Kurz:"), rate_);
   auto* rateBox = new QVBoxLayout(rateGroup);
   rateBox->addLayout(rateForm);

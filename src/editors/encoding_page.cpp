@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <fstream>
@@ -71,7 +72,8 @@ EncodingPage::EncodingPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   for (int c = 0; c < 4; ++c) grid_->setColumnWidth(c, 80);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setMinimumWidth(4 * 80 + 40);
+  grid_->setFixedWidth(4 * 80 + grid_->verticalScrollBar()->sizeHint().width() +
+                       2 * grid_->frameWidth());
   for (int r = 0; r < code_table::kRows; ++r) {
     setCell(r, kColWindows, 0);
     setCell(r, kColLatin2, 0);

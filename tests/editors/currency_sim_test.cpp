@@ -1,0 +1,51 @@
+// "Mena" against the module simulator, and block 62 shared with "Displej".
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "editors/config_sim_host.h"
+#include "editors/currency_page.h"
+#include "editors/display_page.h"
+
+TEST(CurrencyOnSimulator, ReadsTheSettingsAndWritesThemBack) {
+  ConfigSimHost host;
+  CurrencyPage page(host, &host.window);
+  page.Reload();  // the module holds EUR, SKK and 30.126 ("030.1260" in its reply)
+  EXPECT_EQ(page.activeCombo()->currentText(), "EUR");
+  EXPECT_EQ(page.dualCombo()->currentText(), "SKK");
+  EXPECT_EQ(page.rateEdit()->displayText(), "0030.1260");
+
+  page.activeCombo()->setCurrentIndex(0);
+  page.dualCombo()->setCurrentIndex(1);
+  page.rateEdit()->setText("0031.5");  // unfilled digits go as "0"
+  page.dualTextEdit()->setText("Cena v SKK:");
+  host.session.sim().clearLogs();
+  page.Save();
+  EXPECT_NE(host.sentAfter("ESC + M").find("\x1B+M120031.5000\r"), std::string::npos);
+  EXPECT_EQ(host.session.sim().commandLog().back(), "ESC + M 12 0031.5000");
+  EXPECT_EQ(host.memory('E', 0x7C09, 12), std::string("Cena v SKK:\0", 12));
+
+  page.Reload();
+  EXPECT_EQ(page.rateEdit()->displayText(), "0031.5000");
+}
+
+TEST(CurrencyOnSimulator, MenaThenDisplejKeepBothInBlock62) {
+  ConfigSimHost host;
+  CurrencyPage mena(host, &host.window);
+  DisplayPage displej(host, &host.window);
+  mena.Reload();
+  displej.Reload();
+
+  mena.dualTextEdit()->setText("Info:");
+  mena.rateEdit()->setText("0030.1260");
+  host.session.sim().clearLogs();
+  mena.Save();
+  EXPECT_NE(host.sentAfter("ESC + M").find("\x1B+M120030.1260\r"), std::string::npos);
+
+  displej.textEdit(0)->setText("~27~A~12~");
+  displej.Save();  // in the background
+  ASSERT_TRUE(WaitUntil([&] { return host.memory('E', 0x7D00, 4) == "\x1B\x41\x0C\x03"; }));
+  ASSERT_TRUE(WaitUntil([&] { return host.session.transfer.TransferDone.load(); }));
+  EXPECT_EQ(host.memory('E', 0x7C09, 6), std::string("Info:\0", 6));
+}
