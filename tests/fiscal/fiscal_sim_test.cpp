@@ -1,0 +1,291 @@
+// The setup, Eeprom and change-log pages against the module simulator over a
+// pseudo-terminal: real port, real workers, the module's own replies.
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fiscal/change_log_page.h"
+#include "fiscal/eeprom_page.h"
+#include "fiscal/setup_exchanges.h"
+#include "fiscal/setup_page.h"
+#include "support/fake_page_host.h"
+#include "module_core.h"
+#include "support/sim_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window as far as these pages need it, on a simulator session.
+class SimPageHost : public PageHost {
+ public:
+  explicit SimPageHost(SimOptions options = {}) : session(options) {}
+  bool servicesReady() const override { return true; }
+  DeviceServices& services() override { return session.services(); }
+  bool SetupMode() const override { return true; }
+  bool ExpertMode() const override { return false; }
+  bool ActivationPending() const override { return pending; }
+  void SetActivationPending(bool p) override { pending = p; }
+  void SetLengthText(const QString&) override {}
+  void RegisterLinkControl(QWidget*, std::function<bool()>) override {}
+  void RegisterUserModeControl(QWidget*, UserModeAction) override {}
+  QStringList PrintSequenceNames() const override { return {}; }
+  QString PrintSequenceAt(int) const override { return {}; }
+  DisplayConfigLists DisplayConfigs() const override { return {}; }
+  QStringList LogotypeNames() const override { return {}; }
+  QString LogotypeAt(int) const override { return {}; }
+  QWidget* mainWindow() override { return &window; }
+
+  struct AppFirst {
+    AppFirst() { EnsureTestApp(); }
+  } app;  // before any widget
+  SimSession session;
+  QWidget window;
+  bool pending = true;
+};
+
+bool Sent(const ModuleSimulator& sim, const std::string& prefix) {
+  for (const std::string& line : sim.commandLog())
+    if (line.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+TEST(SetupPageOnSimulator, ShowsIdentitySerialsVersionAndActivation) {
+  SimPageHost host;
+  SetupPage setup(host, &host.window);
+  EepromPage eeprom(host, &host.window);
+  host.session.sim().withCore([](ModuleCore& core) {
+    core.promSerial = 123;
+    core.cardSerial = 4000000001u;
+  });
+  setup.PageShown();
+
+  EXPECT_EQ(setup.Label_p_vyrcis->text(), "KR00123");
+  EXPECT_EQ(setup.CID->text(), "SN:4000000001");
+  EXPECT_EQ(host.session.link.CardSerial.load(), 4000000001u);
+  EXPECT_EQ(setup.FlashVersion->text(), "1.2.0.3");
+  EXPECT_EQ(setup.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  EXPECT_FALSE(host.pending);
+
+  // Whatever the module holds, the page shows it.
+  const std::vector<uint8_t> e = host.session.sim().dump('E');
+  const std::vector<uint8_t> p = host.session.sim().dump('P');
+  auto zeroText = [](const std::vector<uint8_t>& m, size_t at, size_t width) {
+    std::string s;
+    for (size_t i = at; i < at + width - 1 && m[i] != 0; ++i) s += static_cast<char>(m[i]);
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+  };
+  EXPECT_FALSE(setup.Edit_e_manufacturer->text().isEmpty());
+  EXPECT_EQ(setup.Edit_e_manufacturer->text(), zeroText(e, 416, 32));
+  EXPECT_EQ(setup.Edit_p_dkp->text(), zeroText(p, 53, 31));
+  EXPECT_EQ(setup.dic_label->text(), zeroText(p, 5, 15));
+  EXPECT_EQ(setup.ico_label->text(), zeroText(p, 21, 15));
+  EXPECT_EQ(setup.icdph_label->text(), zeroText(p, 37, 15));
+  auto bcd = [&](size_t i) { return (p[i] >> 4) * 10 + (p[i] & 15); };
+  EXPECT_EQ(setup.DateTimeSetup->date(), QDate(100 * bcd(85) + bcd(86), bcd(87), bcd(88)));
+  EXPECT_EQ(setup.TimeSetup->time(), QTime(bcd(89), bcd(90)));
+  EXPECT_EQ(eeprom.LabelResetCount->text(), QString::number(e[0]));
+}
+
+TEST(SetupPageOnSimulator, ShortRepliesShowWhatArrivedOrTheFallbackSerial) {
+  SimPageHost host;
+  SetupPage setup(host, &host.window);
+  host.session.sim().faults().cutReplies(4, 1);  // the ESC ! v reply only
+  setup.BtnISetupReloadClick();
+  EXPECT_EQ(setup.FlashVersion->text(), "1.2..");
+  EXPECT_EQ(setup.Label_p_vyrcis->text(), "KR00123");
+
+  TRFPort& port = host.session.port();
+  host.session.sim().faults().cutReplies(3, 1);
+  EXPECT_EQ(QueryFiscalSerialText(port), "KR00000");
+  host.session.sim().faults().cutReplies(15, 1);
+  EXPECT_FALSE(QueryCardSerial(port));  // CID then stays as it was
+  EXPECT_EQ(QueryCardSerial(port), 123456u);
+}
+
+TEST(SetupPageOnSimulator, ClockCommandCarriesThePcMinute) {
+  SimPageHost host;
+  const QDateTime now(QDate(2031, 7, 4), QTime(6, 9, 58));
+  SetupPage setup(host, &host.window, [&] { return now; });
+  setup.BtnSetDateClick();
+  ASSERT_TRUE(host.session.sim().waitForCommand("ESC t", std::chrono::seconds(5)));
+  const CivilTime t = host.session.sim().clock();
+  EXPECT_EQ(t.year, 2031);
+  EXPECT_EQ(t.month, 7);
+  EXPECT_EQ(t.day, 4);
+  EXPECT_EQ(t.hour, 6);
+  EXPECT_EQ(t.minute, 9);
+  EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw("Zmena casu OK."); }));
+}
+
+TEST(SetupPageOnSimulator, ModuleSetupWriteChangesOnlyTheChosenBytes) {
+  SimPageHost host;
+  SetupPage setup(host, &host.window);
+  setup.BtnISetupReloadClick();
+  const std::vector<uint8_t> before = host.session.sim().dump('E');
+
+  setup.Check_e_testbit->setChecked(!setup.Check_e_testbit->isChecked());
+  setup.Check_e_uzavierky->setChecked(!setup.Check_e_uzavierky->isChecked());
+  setup.Combo_e_baud->setCurrentText("115 200");
+  setup.Edit_e_id_kb6100->setValue(77);
+  setup.BtnISetupSaveClick();
+
+  const std::vector<uint8_t> after = host.session.sim().dump('E');
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (i >= 928 && i <= 936) continue;
+    ASSERT_EQ(after[i], before[i]) << "byte " << i;
+  }
+  EXPECT_EQ(after[928], setup.Check_e_testbit->isChecked() ? 1 : 0);
+  EXPECT_EQ(after[930], before[930]);
+  EXPECT_EQ(after[931], 2);
+  EXPECT_EQ(after[933], setup.Check_e_uzavierky->isChecked() ? 1 : 0);
+  EXPECT_EQ(after[935], 77);
+  EXPECT_EQ(after[929], before[929]);
+  EXPECT_EQ(after[932], before[932]);
+  EXPECT_EQ(after[934], before[934]);
+  EXPECT_EQ(after[936], before[936]);
+}
+
+class EepromOnSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kr-eeprom-sim-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  static std::vector<uint8_t> readFile(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  static void writeFile(const std::string& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  fs::path dir_;
+  SimPageHost host;
+  EepromPage page{host, &host.window};
+};
+
+TEST_F(EepromOnSimulator, BackupIsTheModulesImageAndLeavesThePagesImage) {
+  MemoryImage& image = host.session.eeprom;
+  image[100] = 0xEE, image[32000] = 0xEE;  // what the pages hold
+  const std::vector<uint8_t> pagesImage = image.bytes();
+  host.session.dialogs.saveResult(path("backup.bin"));
+  page.BtnEepromLoadClick();
+
+  const std::vector<uint8_t> file = readFile(path("backup.bin"));
+  const std::vector<uint8_t> module = host.session.sim().dump('E');
+  ASSERT_EQ(file.size(), kEepromImageSize);
+  ASSERT_GE(module.size(), 32256u);
+  EXPECT_TRUE(std::equal(file.begin(), file.begin() + 32256, module.begin()));
+  EXPECT_EQ(std::count(file.begin() + 32256, file.end(), 0), 337);
+  EXPECT_EQ(image.bytes(), pagesImage);
+}
+
+TEST_F(EepromOnSimulator, RestoreWithThePasswordWritesTheFileIntoTheModule) {
+  std::vector<uint8_t> file(kEepromImageSize);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>((i * 31) ^ (i >> 9));
+  writeFile(path("image.bin"), file);
+  host.session.dialogs.openResult(path("image.bin"));
+  host.session.dialogs.passwordResult("JN8264XD");
+  page.BtnEepromSaveClick();
+
+  // The write runs in the background; the status bar tells its end.
+  ASSERT_TRUE(WaitUntil([&] { return host.session.label.saw("Zápis v poriadku"); },
+                        std::chrono::seconds(60)));
+  EXPECT_TRUE(Sent(host.session.sim(), "ESC #"));
+  const std::vector<uint8_t> module = host.session.sim().dump('E');
+  EXPECT_TRUE(std::equal(file.begin(), file.begin() + 32256, module.begin()));
+}
+
+TEST_F(EepromOnSimulator, WrongPasswordAndShortFileSendNothing) {
+  const std::vector<uint8_t> module = host.session.sim().dump('E');
+  writeFile(path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  writeFile(path("short.bin"), std::vector<uint8_t>(100, 0x42));
+  host.session.sim().clearLogs();
+
+  host.session.dialogs.openResult(path("image.bin"));
+  host.session.dialogs.passwordResult("jn8264xd");
+  page.BtnEepromSaveClick();
+  host.session.dialogs.openResult(path("short.bin"));
+  page.BtnEepromSaveClick();
+
+  EXPECT_TRUE(host.session.sim().commandLog().empty());
+  EXPECT_EQ(host.session.sim().dump('E'), module);
+  EXPECT_EQ(host.session.dialogs.passwordAsked(), 1);
+}
+
+TEST_F(EepromOnSimulator, MasterResetSendsThePasswordAndTheCounterFollows) {
+  page.BtnResetReloadClick();
+  const int before = page.LabelResetCount->text().toInt();
+  host.session.dialogs.passwordResult("MR5100KB");
+  page.BtnMakeResetClick();
+  ASSERT_TRUE(host.session.sim().waitForCommand("ESC ~", std::chrono::seconds(5)));
+  EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw("Zápis v poriadku"); }));
+  page.BtnResetReloadClick();
+  EXPECT_EQ(page.LabelResetCount->text().toInt(), before + 1);
+}
+
+// A read time-out far longer than the gap between bytes, so that the two
+// ways a change log can end are told apart by the time they take.
+void LongTotalTimeout(TRFPort& port) {
+  PortTimeouts t = port.Timeouts();
+  t.ReadInterval = 50;
+  t.ReadTotalConstant = 1500;
+  t.ReadTotalMultiplier = 0;
+  port.SetTimeouts(t);
+}
+
+TEST(ChangeLogOnSimulator, AShortLastPieceEndsAtOnceAFullOneAfterTheTimeOut) {
+  struct Case {
+    size_t length;
+    bool waitsForTimeOut;
+  } cases[] = {{25, false}, {20, true}};
+  for (const auto& c : cases) {
+    SimPageHost host;
+    LongTotalTimeout(host.session.port());
+    std::string log;
+    for (size_t i = 0; i < c.length; ++i) log += static_cast<char>('A' + i % 26);
+    host.session.sim().setChangeLog(log);
+    ChangeLogPage page(host);
+
+    const auto start = std::chrono::steady_clock::now();
+    page.Btn_reloadlogClick();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(page.Memo_e_log->toPlainText().toStdString(), log);
+    if (c.waitsForTimeOut)
+      EXPECT_GE(took, std::chrono::milliseconds(1500)) << c.length;
+    else
+      EXPECT_LT(took, std::chrono::milliseconds(1000)) << c.length;
+  }
+}
+
+TEST(ChangeLogOnSimulator, NothingIsSentWhileTheModuleIsNotConnected) {
+  SimPageHost host;
+  ChangeLogPage page(host);
+  page.Memo_e_log->setPlainText("kept");
+  host.session.link.ConnectionState.store(false);
+  host.session.sim().clearLogs();
+  page.PageShown();
+  EXPECT_EQ(page.Memo_e_log->toPlainText(), "kept");
+  EXPECT_TRUE(host.session.sim().wireLog().empty());
+}
+
+}  // namespace
