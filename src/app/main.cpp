@@ -9,6 +9,7 @@
 #include "app/qt_dialogs.h"
 #include "app/settings_file.h"
 #include "app/single_instance.h"
+#include "fiscal/password_dlg.h"
 
 int main(int argc, char** argv) {
   KrApplication app(argc, argv);
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   KrApplication::SetErrorDialogs(&dialogs);
   {
     TDM1 dm(form, waitBox, DataModuleOptions{settingsPath, nullptr, &dialogs});
+    PasswordDlg passwordDlg(&form);
+    dialogs.setPasswordDialog(&passwordDlg);
     form.show();
     app.exec();
   }

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "fiscal/password_dlg.h"
+
 namespace {
 
 constexpr std::pair<DialogButton, QMessageBox::StandardButton> kButtons[] = {
@@ -70,6 +72,8 @@ std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& request)
 std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request) {
   return fileDialog(request, true);
 }
+
+void QtDialogs::setPasswordDialog(PasswordDlg* dialog) { passwordDlg_ = dialog; }
 
 std::optional<std::string> QtDialogs::password() {
   // One dialog for the whole run: its field keeps the last password typed.

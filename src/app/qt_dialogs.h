@@ -6,10 +6,14 @@
 
 #include "transfer/dialogs.h"
 
+class PasswordDlg;
+
 class QtDialogs : public Dialogs {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
+  // The password dialog PasswordDlg, created at start-up after the data module.
+  void setPasswordDialog(PasswordDlg* dialog);
 
   DialogButton message(DialogIcon icon, const std::string& caption, const std::string& text,
                        unsigned buttons) override;
@@ -20,5 +24,6 @@ class QtDialogs : public Dialogs {
  private:
   std::optional<std::string> fileDialog(const FileDialogRequest& request, bool save);
   QPointer<QWidget> parent_;
+  QPointer<PasswordDlg> passwordDlg_;
   QString lastPassword_;  // the field keeps its previous content between uses
 };
