@@ -113,7 +113,9 @@ class FakePageHost : public PageHost, public LinkControls {
 
   // PageHost
   bool servicesReady() const override { return ready; }
-  DeviceServices& services() override { return services_; }
+  DeviceServices& services() override { return external_ ? *external_ : services_; }
+  // Pages use these services instead of the RAM rig (e.g. a SimSession's).
+  void useServices(DeviceServices* external) { external_ = external; }
   bool SetupMode() const override { return setupMode; }
   bool ExpertMode() const override { return expertMode; }
   bool ActivationPending() const override { return activationPending; }
@@ -170,6 +172,7 @@ class FakePageHost : public PageHost, public LinkControls {
 
  private:
   DeviceServices services_;
+  DeviceServices* external_ = nullptr;
   std::unique_ptr<TShowMessageThread> messages_;
   std::unique_ptr<TransferWorker> writePackets_, readPackets_, readProm_, writeProm_;
 };
