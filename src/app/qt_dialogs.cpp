@@ -1,7 +1,5 @@
 #include "app/qt_dialogs.h"
 
-#include "fiscal/password_dlg.h"
-
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -77,7 +75,6 @@ void QtDialogs::setPasswordDialog(PasswordDlg* dialog) { passwordDlg_ = dialog; 
 
 std::optional<std::string> QtDialogs::password() {
   // One dialog for the whole run: its field keeps the last password typed.
-  static QPointer<PasswordDlg> dialog;
-  if (!dialog) dialog = new PasswordDlg(parent_.data());
-  return dialog->ask();
+  if (!passwordDlg_) passwordDlg_ = new PasswordDlg(parent_.data());
+  return passwordDlg_->ask();
 }
