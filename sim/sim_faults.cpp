@@ -1,0 +1,49 @@
+#include "sim_faults.h"
+
+bool SimFaults::take(std::atomic<int>& counter) {
+  int n = counter.load(std::memory_order_acquire);
+  while (n > 0) {
+    if (counter.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel)) return true;
+  }
+  return false;
+}
+
+void SimFaults::nakWriteBlocks(int n) { writeNaks_.store(n > 0 ? n : 0, std::memory_order_release); }
+void SimFaults::corruptBlockCrc(int n) { crcCorruptions_.store(n > 0 ? n : 0, std::memory_order_release); }
+void SimFaults::dropPromWrites(int n) { promDrops_.store(n > 0 ? n : 0, std::memory_order_release); }
+void SimFaults::setSilent(bool on) { silent_.store(on, std::memory_order_release); }
+void SimFaults::setIdentity(IdentityFault fault) { identity_.store(fault, std::memory_order_release); }
+void SimFaults::setNoCardAnswer(bool on) { noCardAnswer_.store(on, std::memory_order_release); }
+void SimFaults::setNakCopyRequests(bool on) { nakCopies_.store(on, std::memory_order_release); }
+
+void SimFaults::setReplyDelay(std::chrono::milliseconds delay) {
+  delayMs_.store(delay.count() > 0 ? delay.count() : 0, std::memory_order_release);
+}
+
+void SimFaults::cutReplies(size_t afterBytes, int count) {
+  std::lock_guard<std::mutex> lock(cutMutex_);
+  cutAfter_ = afterBytes;
+  cutCount_ = count;
+}
+
+void SimFaults::clearCut() { cutReplies(0, 0); }
+
+std::optional<size_t> SimFaults::takeCut(size_t replyLength) {
+  std::lock_guard<std::mutex> lock(cutMutex_);
+  // Only a reply that is actually shortened uses up one count.
+  if (cutCount_ == 0 || replyLength <= cutAfter_) return std::nullopt;
+  if (cutCount_ > 0) --cutCount_;
+  return cutAfter_;
+}
+
+void SimFaults::clear() {
+  nakWriteBlocks(0);
+  corruptBlockCrc(0);
+  dropPromWrites(0);
+  setSilent(false);
+  clearCut();
+  setIdentity(IdentityFault::None);
+  setNoCardAnswer(false);
+  setNakCopyRequests(false);
+  setReplyDelay(std::chrono::milliseconds(0));
+}

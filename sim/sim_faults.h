@@ -1,0 +1,54 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+
+enum class IdentityFault { None, Wrong, Short };
+
+// Misbehaviour injected into the simulated module. Every setter may be called from any
+// thread while the module runs; the module takes the counted faults one at a time.
+class SimFaults {
+ public:
+  void nakWriteBlocks(int n);    // NAK the next n write blocks (not stored)
+  void corruptBlockCrc(int n);   // the next n block replies carry a wrong CRC
+  void setSilent(bool on);       // send nothing at all
+  // The next `count` replies longer than afterBytes stop after afterBytes bytes;
+  // a negative count cuts every such reply until clearCut().
+  void cutReplies(size_t afterBytes, int count = 1);
+  void clearCut();
+  void setIdentity(IdentityFault fault);
+  void setNoCardAnswer(bool on);      // no answer to ESC @
+  void setNakCopyRequests(bool on);   // status NAK to every copy request
+  void setReplyDelay(std::chrono::milliseconds delay);
+  void dropPromWrites(int n);  // acknowledge the next n fiscal-memory blocks without storing them
+  void clear();
+
+  bool takeWriteNak() { return take(writeNaks_); }
+  bool takeCrcCorruption() { return take(crcCorruptions_); }
+  bool takePromDrop() { return take(promDrops_); }
+  bool silent() const { return silent_.load(std::memory_order_acquire); }
+  std::optional<size_t> takeCut(size_t replyLength);
+  IdentityFault identity() const { return identity_.load(std::memory_order_acquire); }
+  bool noCardAnswer() const { return noCardAnswer_.load(std::memory_order_acquire); }
+  bool nakCopyRequests() const { return nakCopies_.load(std::memory_order_acquire); }
+  std::chrono::milliseconds replyDelay() const {
+    return std::chrono::milliseconds(delayMs_.load(std::memory_order_acquire));
+  }
+
+ private:
+  static bool take(std::atomic<int>& counter);
+
+  std::atomic<int> writeNaks_{0};
+  std::atomic<int> crcCorruptions_{0};
+  std::atomic<int> promDrops_{0};
+  std::atomic<bool> silent_{false};
+  std::atomic<IdentityFault> identity_{IdentityFault::None};
+  std::atomic<bool> noCardAnswer_{false};
+  std::atomic<bool> nakCopies_{false};
+  std::atomic<long long> delayMs_{0};
+  std::mutex cutMutex_;
+  size_t cutAfter_ = 0;
+  int cutCount_ = 0;
+};

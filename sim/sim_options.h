@@ -1,0 +1,23 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// How a simulated module starts.
+struct SimOptions {
+  int listenBaud = 9600;  // the only line speed it answers at; 0 answers at any speed
+  bool activated = true;  // demo fiscal memory activated, or fresh (identity records only)
+  uint8_t freeCell = 0x00;  // what never-written fiscal-memory cells read as
+  size_t journalSize = 256 * 1024;
+  bool paceOutput = false;  // send replies at the line rate (10 bits per byte)
+  bool bootLoader = false;  // start in the boot loader instead of the firmware
+  bool demoContent = true;
+  std::string linkPath;  // when set, a symlink to the port is made there
+  bool trace = false;    // wire and command log to stderr
+
+  std::string bootBanner = "BOOT KB5100";
+  std::string masterResetPassword = "MR5100KB";
+  // A command left incomplete this long is dropped, so the line recovers from torn frames.
+  std::chrono::milliseconds frameGap{1000};
+};

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "sim_cli.h"
+
+TEST(SimCommandLine, ReadsEveryOption) {
+  SimCommandLine cl;
+  std::string error;
+  ASSERT_TRUE(parseSimCommandLine({"--link", "/tmp/kr", "--baud", "57600", "--fresh", "--free-cell", "255", "--pace",
+                                   "--boot", "--trace", "--load-e", "e.bin", "--load-p", "p.bin", "--load-m", "m.bin",
+                                   "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2"},
+                                  cl, error))
+      << error;
+  EXPECT_EQ(cl.options.linkPath, "/tmp/kr");
+  EXPECT_EQ(cl.options.listenBaud, 57600);
+  EXPECT_FALSE(cl.options.activated);
+  EXPECT_EQ(cl.options.freeCell, 0xFF);
+  EXPECT_TRUE(cl.options.paceOutput);
+  EXPECT_TRUE(cl.options.bootLoader);
+  EXPECT_TRUE(cl.options.trace);
+  EXPECT_EQ(cl.loads, (std::vector<std::pair<char, std::string>>{{'E', "e.bin"}, {'P', "p.bin"}, {'M', "m.bin"}}));
+  EXPECT_EQ(cl.dumpDir, "/tmp/d");
+  EXPECT_EQ(cl.options.journalSize, 65536u);
+  EXPECT_EQ(cl.options.bootBanner, "BOOT KB5100v2");
+}
+
+TEST(SimCommandLine, RefusesBadArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--baud"}, {"--baud", "fast"}, {"--baud", "-1"}, {"--free-cell", "7"}, {"--journal-size", "100"},
+      {"--load-x", "f"}, {"--what"}};
+  for (const auto& args : cases) {
+    SimCommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parseSimCommandLine(args, cl, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
