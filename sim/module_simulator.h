@@ -51,7 +51,8 @@ class ModuleSimulator {
   void setChangeLog(std::string text);
   CivilTime clock() const;
   void setClock(const CivilTime& t);
-  // Runs f on the module's state under its lock, for inspection or set-up beyond the above.
+  // Runs f on the module's state under its lock, for inspection or set-up beyond the above;
+  // f must not call back into the simulator (the lock is not recursive).
   void withCore(const std::function<void(ModuleCore&)>& f);
 
  private:
