@@ -54,6 +54,15 @@ TEST_F(CurrencyPageTest, BrokenRepliesChangeNoSetting) {
   EXPECT_TRUE(host.statusShowed("Chyba stahovania!"));
 }
 
+TEST_F(CurrencyPageTest, StaleInputIsNotTakenForTheReply) {
+  line.reply("\x1B!M", ScriptedModulePort::framed("21030.1260\r"));
+  line.peer.Send(std::string("\x00\x02" "61", 4));  // left over from an earlier exchange
+  ASSERT_TRUE(WaitUntil([&] { return line.port.InputCount() == 4; }));
+  page.Reload();
+  EXPECT_EQ(page.activeCombo()->currentText(), "SKK");
+  EXPECT_EQ(page.rateEdit()->displayText(), "0030.1260");
+}
+
 TEST_F(CurrencyPageTest, SaveWritesBlock62ThenSendsTheSettings) {
   line.reply("\x1B!M", ScriptedModulePort::framed("11000.0000\r"));
   page.Reload();
