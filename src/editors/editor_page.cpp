@@ -14,7 +14,15 @@
 #include "transfer/transfer_worker.h"
 #include "transfer/wait_box.h"
 
-EditorPage::EditorPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {}
+namespace {
+constexpr int kDeferredReloadPollMs = 200;
+constexpr qint64 kDeferredReloadLimitMs = 60000;
+}  // namespace
+
+EditorPage::EditorPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  deferredReload_.setInterval(kDeferredReloadPollMs);
+  connect(&deferredReload_, &QTimer::timeout, this, &EditorPage::checkDeferredReload);
+}
 
 EditorPage::~EditorPage() = default;
 
@@ -28,7 +36,30 @@ void EditorPage::LoadDefaults() {
   flags.ReadFromFile.store(false, std::memory_order_release);
 }
 
-void EditorPage::PageShown() { Reload(); }
+bool EditorPage::connected() const {
+  return servicesReady() && host_.services().link &&
+         host_.services().link->ConnectionState.load(std::memory_order_acquire);
+}
+
+void EditorPage::PageShown() {
+  const bool wasConnected = connected();
+  Reload();
+  if (!wasConnected && servicesReady()) {
+    deferredSince_.start();
+    deferredReload_.start();
+  }
+}
+
+void EditorPage::checkDeferredReload() {
+  if (deferredSince_.elapsed() > kDeferredReloadLimitMs) {
+    deferredReload_.stop();
+    return;
+  }
+  if (!connected()) return;
+  deferredReload_.stop();
+  // Only for the page still on screen, and never over the user's edits.
+  if (isVisible() && !changed()) Reload();
+}
 
 void EditorPage::ReloadVisible() { Reload(); }
 
@@ -38,6 +69,7 @@ bool EditorPage::leavePromptDue() const {
 }
 
 void EditorPage::Leave() {
+  deferredReload_.stop();
   if (leavePromptDue()) {
     const DialogButton answer = services().dialogs->message(
         DialogIcon::Warning, std::string(), kUnsavedPromptText, kYes | kIgnore);
@@ -97,12 +129,17 @@ bool EditorPage::readRangeWith(TransferWorker* worker, size_t first, size_t last
   if (!servicesReady() || !worker) return false;
   DeviceServices& s = services();
   if (!s.link->ConnectionState.load(std::memory_order_acquire)) return false;
+  deferredReload_.stop();  // this read is the one it waited for
   worker->StartTransfer(first, last);
   return s.waitBox->ShowModal() != 2;
 }
 
 void EditorPage::writeInBackground(size_t first, size_t last) {
   if (!servicesReady() || !services().writePackets) return;
+  // The worker clears ConnectionState only once its thread runs; cleared here
+  // as well, a page shown right after this returns cannot start a read on the
+  // port while the write is using it.
+  services().link->ConnectionState.store(false, std::memory_order_release);
   services().writePackets->StartTransfer(first, last);
 }
 
@@ -113,6 +150,7 @@ bool EditorPage::writeAndWait(size_t first, size_t last) {
 
 bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t last) {
   if (!servicesReady() || !worker) return false;
+  services().link->ConnectionState.store(false, std::memory_order_release);
   worker->StartTransfer(first, last);
   return services().waitBox->ShowModal() != 2;
 }

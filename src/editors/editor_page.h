@@ -33,7 +33,9 @@
 // Override those to change what a page does (a page that reloads nothing on
 // show overrides PageShown() with an empty body, for instance).
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 #include <cstddef>
@@ -68,7 +70,11 @@ class EditorPage : public QWidget {
   // ReadFromFile is cleared afterwards whatever happened.
   virtual void LoadDefaults();
 
-  // The page came on top (tab switch). Default: Reload().
+  // The page came on top (tab switch). Default: Reload(). When the module is
+  // not connected at that moment (a background write of the page left a
+  // moment ago is still running, say), the page reloads once the connection
+  // is back, if it is still on screen and unedited by then: otherwise it
+  // would offer "Zapíš do FM" over contents it never read.
   virtual void PageShown();
   // ReloadVisiblePage after a connection was made. Default: Reload().
   virtual void ReloadVisible();
@@ -78,6 +84,8 @@ class EditorPage : public QWidget {
   virtual void Leave();
   // True when Leave() would ask.
   bool leavePromptDue() const;
+  // True while the page waits for the connection to reload (see PageShown).
+  bool reloadPending() const { return deferredReload_.isActive(); }
 
   // The button a shortcut clicks; null when the shortcut does nothing here.
   virtual QAbstractButton* shortcutButton(PageShortcut which) const;
@@ -143,8 +151,12 @@ class EditorPage : public QWidget {
 
  private:
   void showLength(QLineEdit* edit, bool toPanel);
+  bool connected() const;
+  void checkDeferredReload();
 
   PageHost& host_;
   bool changed_ = false;
   QPointer<QAbstractButton> reload_, save_, defaults_;
+  QTimer deferredReload_;  // polls for the connection after a show without one
+  QElapsedTimer deferredSince_;
 };

@@ -13,6 +13,7 @@
 #include "editors/editor_page.h"
 #include "editors/page_tabs.h"
 #include "editors/page_widgets.h"
+#include "link/link_flags.h"
 #include "support/fake_page_host.h"
 
 namespace {
@@ -44,8 +45,10 @@ class ProbePage : public EditorPage {
   }
   void Save() override {
     ++saves;
+    if (backgroundWrite) writeInBackground(0x7D00, 0x7D51);
     clearChanged();
   }
+  bool backgroundWrite = false;
   QLineEdit* field;
   QPushButton *reload, *save, *defaults;
   int reloads = 0, saves = 0;
@@ -287,6 +290,47 @@ TEST_F(EditorPageTest, LengthDisplayFollowsTheFocusedField) {
   EXPECT_EQ(host.lengthText, QStringLiteral("Dĺžka=4"));
   page.Leave();
   EXPECT_TRUE(host.lengthText.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Yes on the prompt starts a background write; the page shown meanwhile
+// cannot read (nor start a second transfer), and reloads once the write ends.
+TEST_F(EditorPageTest, PageShownDuringABackgroundWriteReloadsWhenItEnds) {
+  Window w(host);
+  w.tabs.setCurrentIndex(1);
+  const std::string written = "WRITTEN";
+  std::copy(written.begin(), written.end(), host.eeprom.data() + 0x7D00);  // what the write sends
+  host.module.holdWrites();
+  host.module.clearLog();
+  w.ostatne->backgroundWrite = true;
+  w.ostatne->field->setText(QStringLiteral("edited"));
+  host.dialogs.answer(kYes);
+  w.tabs.setCurrentIndex(0);  // Yes -> save; "DPH" is shown while the write runs
+  EXPECT_EQ(w.ostatne->saves, 1);
+  EXPECT_TRUE(host.module.reads().empty());
+  EXPECT_TRUE(w.dph->reloadPending());
+  host.module.releaseWrites();
+  ASSERT_TRUE(WaitUntil([&] { return w.dph->field->text() == QStringLiteral("WRITTEN"); }));
+  EXPECT_FALSE(w.dph->reloadPending());
+  EXPECT_EQ(w.dph->reloads, 2);
+  EXPECT_EQ(host.module.writes(), std::vector<uint32_t>{0x7C00});
+  EXPECT_EQ(host.module.reads(), std::vector<uint32_t>{0x7C00});  // after the write
+}
+
+TEST_F(EditorPageTest, DeferredReloadNeverOverwritesEdits) {
+  Window w(host);
+  host.setConnected(false);
+  w.tabs.setCurrentIndex(1);
+  ASSERT_TRUE(w.ostatne->reloadPending());
+  w.ostatne->field->setText(QStringLiteral("offline edit"));
+  const int reloads = w.ostatne->reloads;
+  host.setConnected(true);
+  ASSERT_TRUE(WaitUntil([&] { return !w.ostatne->reloadPending(); }));
+  EXPECT_EQ(w.ostatne->reloads, reloads);
+  EXPECT_EQ(w.ostatne->field->text(), QStringLiteral("offline edit"));
 }
 
 }  // namespace

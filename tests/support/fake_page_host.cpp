@@ -39,7 +39,8 @@ bool RamModule::BlockRead(uint32_t address, uint8_t* destination, MemorySelector
 }
 
 bool RamModule::BlockWrite(uint32_t address, const uint8_t* source, MemorySelector selector) {
-  std::lock_guard l(m_);
+  std::unique_lock l(m_);
+  released_.wait(l, [this] { return !held_; });
   std::vector<uint8_t>* mem = select(selector);
   if (!mem || address + kBlockSize > mem->size()) return false;
   if (std::find(failing_.begin(), failing_.end(), address) != failing_.end()) return false;
@@ -87,6 +88,19 @@ void RamModule::clearLog() {
   std::lock_guard l(m_);
   writes_.clear();
   reads_.clear();
+}
+
+void RamModule::holdWrites() {
+  std::lock_guard l(m_);
+  held_ = true;
+}
+
+void RamModule::releaseWrites() {
+  {
+    std::lock_guard l(m_);
+    held_ = false;
+  }
+  released_.notify_all();
 }
 
 void RamModule::failAt(uint32_t address) {
@@ -225,6 +239,7 @@ FakePageHost::~FakePageHost() {
   // Workers and the message thread may be waiting for the event loop, which
   // no longer runs: release them first, then stop and join.
   ui.shutdown();
+  module.releaseWrites();
   for (auto* w : {writePackets_.get(), readPackets_.get(), readProm_.get(), writeProm_.get()}) w->Stop();
   messages_->Stop();
   writePackets_.reset();

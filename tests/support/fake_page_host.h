@@ -56,10 +56,15 @@ class RamModule : public BlockDevice {
   void clearLog();
   // Every block transaction at this address fails from now on.
   void failAt(uint32_t address);
+  // While held, block writes wait (a write "still running"); release lets them go.
+  void holdWrites();
+  void releaseWrites();
 
  private:
   std::vector<uint8_t>* select(MemorySelector s);
   mutable std::mutex m_;
+  std::condition_variable released_;
+  bool held_ = false;
   std::vector<uint8_t> e_, p_;
   std::vector<uint32_t> writes_, reads_;
   std::vector<uint32_t> failing_;
