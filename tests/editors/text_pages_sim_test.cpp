@@ -53,8 +53,11 @@ class TextPagesSimTest : public ::testing::Test {
     const Bytes after = session.sim().dump('E');
     ASSERT_EQ(after.size(), before.size());
     const uint32_t a = first & ~511u, e = (last + 511) & ~511u;
-    for (size_t i = 0; i < after.size(); ++i)
-      if (i < a || i >= e) ASSERT_EQ(after[i], before[i]) << "address " << i;
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i < a || i >= e) {
+        ASSERT_EQ(after[i], before[i]) << "address " << i;
+      }
+    }
   }
 
   SimSession session;
