@@ -32,6 +32,11 @@
 // new connection; the shortcuts click shortcutButton() when it is enabled.
 // Override those to change what a page does (a page that reloads nothing on
 // show overrides PageShown() with an empty body, for instance).
+//
+// Texts: toDevice()/fromDevice() (one line) and memoToDevice()/memoFromDevice()
+// (multi-line) convert between the screen and the module's bytes; controls
+// come from page_widgets.h. Widget tests run pages on FakePageHost
+// (tests/support/fake_page_host.h), or on a SimSession through useServices().
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QPointer>
