@@ -92,7 +92,13 @@ void TransferWorker::StartTransfer(size_t first, size_t last) {
   w.deps.flags.TransferDone.store(false, std::memory_order_release);
   // Disabled before the worker can see the range, so its EnableLinkControls
   // always comes after this call.
-  if (w.writing()) w.deps.controls.DisableLinkControls();
+  if (w.writing()) {
+    // Cleared here on the user-interface thread, not only when the worker
+    // starts: a page shown right after a background write is handed over
+    // must already see the port as busy and start no read of its own.
+    w.deps.link.ConnectionState.store(false, std::memory_order_release);
+    w.deps.controls.DisableLinkControls();
+  }
   Request request{first, last, {}};
   if (w.writing()) {
     if (auto span = BlocksOfRange(first, last, w.deps.image.size()))
@@ -110,7 +116,10 @@ void TransferWorker::StartTransfer(size_t first, size_t last) {
   }
   // The worker has already stopped (program exit): end the request as failed
   // at once so that no wait box waits for it.
-  if (w.writing()) w.deps.controls.EnableLinkControls();
+  if (w.writing()) {
+    w.deps.link.ConnectionState.store(true, std::memory_order_release);
+    w.deps.controls.EnableLinkControls();
+  }
   w.deps.flags.TransferOutcome.store(kFailure, std::memory_order_release);
   w.deps.flags.TransferDone.store(true, std::memory_order_release);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -117,8 +119,17 @@ TEST(TransferWorker, WriteFailingAtSecondBlock) {
   rig.device.failIf = [](const FakeBlockDevice::Call& c) { return c.address == 1024; };
   TWritePacketsThread worker(rig.deps(rig.eeprom));
 
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  rig.device.onCall = [released](const FakeBlockDevice::Call& c) {
+    if (c.index == 0) released.wait();
+  };
   worker.StartTransfer(740, 1156);
+  // Busy from the hand-over on, before the worker runs: a page shown next
+  // must not start a read of its own.
+  EXPECT_FALSE(rig.link.ConnectionState.load());
   EXPECT_EQ(rig.controls.disabled.load(), 1);
+  release.set_value();
   ASSERT_EQ(rig.wait(), 2);
 
   const auto calls = rig.device.calls();
