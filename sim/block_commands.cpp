@@ -30,14 +30,14 @@ bool writable(const ModuleCore& core, char selector) {
 }
 }  // namespace
 
-const CommandSpec& readHeaderFrame() {
-  static const CommandSpec spec{"", "ESC R header", ArgKind::Frame, 0, kHeaderLength, "EPMF", onReadHeader};
-  return spec;
+const CommandEntry& readHeaderFrame() {
+  static const CommandEntry entry{"", "ESC R header", ArgKind::Frame, 0, kHeaderLength, "EPMF", onReadHeader};
+  return entry;
 }
 
-const CommandSpec& writeBlockFrame() {
-  static const CommandSpec spec{"", "ESC S block", ArgKind::Frame, 0, kWriteLength, "EPMF", onWriteBlock};
-  return spec;
+const CommandEntry& writeBlockFrame() {
+  static const CommandEntry entry{"", "ESC S block", ArgKind::Frame, 0, kWriteLength, "EPMF", onWriteBlock};
+  return entry;
 }
 
 void onReadRequest(ModuleCore&, const CommandCall&, Exchange& ex) {

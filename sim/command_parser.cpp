@@ -13,7 +13,7 @@ CommandParser::CommandParser(const CommandTable* table, std::chrono::millisecond
 void CommandParser::reset() {
   state_ = State::Idle;
   prefix_.clear();
-  spec_ = nullptr;
+  entry_ = nullptr;
   fields_.clear();
   current_.clear();
   escSeen_ = false;
@@ -30,14 +30,14 @@ void CommandParser::feed(const uint8_t* data, size_t n, TimePoint now, Events& e
 void CommandParser::startPrefix() {
   state_ = State::Prefix;
   prefix_.clear();
-  spec_ = nullptr;
+  entry_ = nullptr;
   fields_.clear();
   current_.clear();
   escSeen_ = false;
 }
 
 void CommandParser::abandon(const std::string& why, Events& events) {
-  std::string what = spec_ ? spec_->name : "ESC " + printable(prefix_);
+  std::string what = entry_ ? entry_->name : "ESC " + printable(prefix_);
   if (state_ != State::Idle) events.onDiscard(why + " " + what);
   reset();
 }
@@ -62,8 +62,8 @@ void CommandParser::step(uint8_t b, Events& events) {
       } else if (b == kCr) {
         fields_.push_back(std::move(current_));
         current_.clear();
-        if (static_cast<int>(fields_.size()) >= spec_->fieldCount) dispatch(events);
-      } else if (current_.size() >= spec_->maxArg) {
+        if (static_cast<int>(fields_.size()) >= entry_->fieldCount) dispatch(events);
+      } else if (current_.size() >= entry_->maxArg) {
         // The rest of the argument is ignored in Idle up to the next ESC.
         abandon("argument too long for", events);
       } else {
@@ -72,14 +72,14 @@ void CommandParser::step(uint8_t b, Events& events) {
       return;
 
     case State::Frame:
-      if (current_.empty() && spec_->frameFirst.find(static_cast<char>(b)) == std::string::npos) {
+      if (current_.empty() && entry_->frameFirst.find(static_cast<char>(b)) == std::string::npos) {
         // Not the frame we waited for (the tool gave up on it): read it as a new command.
         reset();
         step(b, events);
         return;
       }
       current_.push_back(static_cast<char>(b));
-      if (current_.size() >= spec_->maxArg) dispatch(events);
+      if (current_.size() >= entry_->maxArg) dispatch(events);
       return;
 
     case State::Receipt:
@@ -97,8 +97,8 @@ void CommandParser::step(uint8_t b, Events& events) {
       } else {
         current_.push_back(static_cast<char>(b));
       }
-      if (current_.size() > spec_->maxArg) {
-        events.onDiscard("too long " + spec_->name);
+      if (current_.size() > entry_->maxArg) {
+        events.onDiscard("too long " + entry_->name);
         state_ = State::SkipReceipt;
         current_.clear();
         escSeen_ = false;
@@ -117,13 +117,13 @@ void CommandParser::step(uint8_t b, Events& events) {
 
 void CommandParser::matchPrefix(uint8_t b, Events& events) {
   prefix_.push_back(static_cast<char>(b));
-  const CommandSpec* exact = nullptr;
+  const CommandEntry* exact = nullptr;
   bool longer = false;
-  for (const CommandSpec& spec : *table_) {
-    if (spec.prefix.empty()) continue;
-    if (spec.prefix == prefix_) {
-      exact = &spec;
-    } else if (spec.prefix.size() > prefix_.size() && spec.prefix.compare(0, prefix_.size(), prefix_) == 0) {
+  for (const CommandEntry& entry : *table_) {
+    if (entry.prefix.empty()) continue;
+    if (entry.prefix == prefix_) {
+      exact = &entry;
+    } else if (entry.prefix.size() > prefix_.size() && entry.prefix.compare(0, prefix_.size(), prefix_) == 0) {
       longer = true;
     }
   }
@@ -136,18 +136,18 @@ void CommandParser::matchPrefix(uint8_t b, Events& events) {
   }
 }
 
-void CommandParser::begin(const CommandSpec* spec, Events& events) {
-  spec_ = spec;
+void CommandParser::begin(const CommandEntry* entry, Events& events) {
+  entry_ = entry;
   fields_.clear();
   current_.clear();
   escSeen_ = false;
-  switch (spec->kind) {
+  switch (entry->kind) {
     case ArgKind::None:
       dispatch(events);
       break;
     case ArgKind::Fields:
-      state_ = spec->fieldCount > 0 ? State::Fields : State::Idle;
-      if (spec->fieldCount <= 0) dispatch(events);
+      state_ = entry->fieldCount > 0 ? State::Fields : State::Idle;
+      if (entry->fieldCount <= 0) dispatch(events);
       break;
     case ArgKind::Receipt:
       state_ = State::Receipt;
@@ -160,13 +160,13 @@ void CommandParser::begin(const CommandSpec* spec, Events& events) {
 
 void CommandParser::dispatch(Events& events) {
   CommandCall call;
-  call.spec = spec_;
+  call.entry = entry_;
   call.fields = std::move(fields_);
   call.body = std::move(current_);
   reset();
-  const CommandSpec* next = events.onCommand(call);
+  const CommandEntry* next = events.onCommand(call);
   if (next) {
-    spec_ = next;
+    entry_ = next;
     state_ = State::Frame;
   }
 }

@@ -18,7 +18,7 @@ class CommandParser {
    public:
     virtual ~Events() = default;
     // Returns the frame the line carries next (nullptr: back to commands).
-    virtual const CommandSpec* onCommand(const CommandCall& call) = 0;
+    virtual const CommandEntry* onCommand(const CommandCall& call) = 0;
     virtual void onDiscard(const std::string& what) = 0;
   };
 
@@ -37,7 +37,7 @@ class CommandParser {
   void step(uint8_t b, Events& events);
   void startPrefix();
   void matchPrefix(uint8_t b, Events& events);
-  void begin(const CommandSpec* spec, Events& events);
+  void begin(const CommandEntry* entry, Events& events);
   void dispatch(Events& events);
   void abandon(const std::string& why, Events& events);
 
@@ -46,7 +46,7 @@ class CommandParser {
   TimePoint last_{};
   State state_ = State::Idle;
   std::string prefix_;
-  const CommandSpec* spec_ = nullptr;
+  const CommandEntry* entry_ = nullptr;
   std::vector<std::string> fields_;
   std::string current_;
   bool escSeen_ = false;

@@ -63,7 +63,7 @@ std::string printable(std::string_view bytes) {
 }
 
 std::string defaultLogLine(const CommandCall& call) {
-  std::string line = call.spec->name;
+  std::string line = call.entry->name;
   for (const std::string& f : call.fields) {
     if (f.empty()) continue;
     line += " ";

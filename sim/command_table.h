@@ -6,11 +6,11 @@
 #include <vector>
 
 class ModuleCore;
-struct CommandSpec;
+struct CommandEntry;
 
 // One parsed command as the handler gets it.
 struct CommandCall {
-  const CommandSpec* spec = nullptr;
+  const CommandEntry* entry = nullptr;
   std::vector<std::string> fields;  // CR-terminated arguments
   std::string body;                 // a fixed frame, or a receipt up to its ESC e
 };
@@ -22,7 +22,7 @@ struct Exchange {
   std::vector<std::string> log;  // empty: the default line (name and arguments)
   bool quiet = false;            // no command-log line at all
   std::vector<std::string> printed;
-  const CommandSpec* expect = nullptr;
+  const CommandEntry* expect = nullptr;
 
   void reply(std::vector<uint8_t> bytes) { replies.push_back(std::move(bytes)); }
   void reply(std::string_view text) { replies.emplace_back(text.begin(), text.end()); }
@@ -39,7 +39,7 @@ enum class ArgKind {
   Receipt,  // everything up to ESC e, at most maxArg bytes
 };
 
-struct CommandSpec {
+struct CommandEntry {
   std::string prefix;  // bytes after ESC; empty for frames
   std::string name;    // as the command log shows it, e.g. "ESC + M"
   ArgKind kind = ArgKind::None;
@@ -49,12 +49,12 @@ struct CommandSpec {
   CommandHandler handler = nullptr;
 };
 
-using CommandTable = std::vector<CommandSpec>;
+using CommandTable = std::vector<CommandEntry>;
 
 const CommandTable& firmwareCommands();
 const CommandTable& bootLoaderCommands();
-const CommandSpec& readHeaderFrame();
-const CommandSpec& writeBlockFrame();
+const CommandEntry& readHeaderFrame();
+const CommandEntry& writeBlockFrame();
 
 // Bytes as a person reads them: printable ASCII as is, the rest as ~decimal~.
 std::string printable(std::string_view bytes);

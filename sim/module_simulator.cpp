@@ -89,12 +89,12 @@ struct ModuleSimulator::Impl : CommandParser::Events {
     parser.feed(data, n, SteadyClock::now(), *this);
   }
 
-  const CommandSpec* onCommand(const CommandCall& call) override {
+  const CommandEntry* onCommand(const CommandCall& call) override {
     Exchange ex;
     bool boot;
     {
       std::lock_guard<std::mutex> lock(coreMutex);
-      call.spec->handler(core, call, ex);
+      call.entry->handler(core, call, ex);
       boot = core.bootLoader;
     }
     // Logged before the replies go out, so whoever has seen a reply finds its command logged.

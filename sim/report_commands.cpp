@@ -154,7 +154,7 @@ void onClosingCopy(ModuleCore& core, const CommandCall& call, Exchange& ex) {
 }
 
 void onIntervalReport(ModuleCore& core, const CommandCall& call, Exchange& ex) {
-  char kind = call.spec->prefix[1];
+  char kind = call.entry->prefix[1];
   bool byDate = kind == 'd' || kind == 'D';
   bool detailed = kind == 'd' || kind == 'P';
   const std::string &from = call.fields[0], &to = call.fields[1];
@@ -183,11 +183,11 @@ void onIntervalReport(ModuleCore& core, const CommandCall& call, Exchange& ex) {
 }
 
 void onReceipt(ModuleCore& core, const CommandCall& call, Exchange& ex) {
-  char opening = call.spec->prefix[0];
+  char opening = call.entry->prefix[0];
   std::string error;
   auto receipt = parseReceipt(opening, call.body, &error);
   if (!receipt) {
-    ex.log.push_back(call.spec->name + " (refused: " + error + ")");
+    ex.log.push_back(call.entry->name + " (refused: " + error + ")");
     return;
   }
   char kind = opening == 'b' ? JournalDoc::Receipt : opening == 'V' ? JournalDoc::Deposit : JournalDoc::Withdrawal;

@@ -14,12 +14,12 @@ using TimePoint = CommandParser::TimePoint;
 class Recorder : public CommandParser::Events {
  public:
   Recorder() : core(SimOptions{}, faults) {}
-  const CommandSpec* onCommand(const CommandCall& call) override {
-    EXPECT_LE(call.fields.size(), static_cast<size_t>(std::max(call.spec->fieldCount, 0)));
-    for (const std::string& f : call.fields) EXPECT_LE(f.size(), call.spec->maxArg) << call.spec->name;
-    EXPECT_LE(call.body.size(), call.spec->maxArg) << call.spec->name;
+  const CommandEntry* onCommand(const CommandCall& call) override {
+    EXPECT_LE(call.fields.size(), static_cast<size_t>(std::max(call.entry->fieldCount, 0)));
+    for (const std::string& f : call.fields) EXPECT_LE(f.size(), call.entry->maxArg) << call.entry->name;
+    EXPECT_LE(call.body.size(), call.entry->maxArg) << call.entry->name;
     Exchange ex;
-    call.spec->handler(core, call, ex);
+    call.entry->handler(core, call, ex);
     lines.push_back(ex.log.empty() ? defaultLogLine(call) : ex.log.front());
     return ex.expect;
   }
