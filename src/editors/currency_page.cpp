@@ -64,19 +64,13 @@ CurrencyPage::CurrencyPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   rateBox->addLayout(rateForm);
   rateBox->addWidget(note);
 
-  reloadBtn_ = MakeButton(QStringLiteral("Načítaj z FM"), QStringLiteral("BtnMenaReload"), this);
-  saveBtn_ = MakeButton(QStringLiteral("Zapíš do FM"), QStringLiteral("BtnMenaSave"), this);
-  defaultsBtn_ = MakeButton(QStringLiteral("Štandartné"), QStringLiteral("BtnMenaDefault"), this);
+  const PageButtons pageButtons = MakePageButtons(host, this, QStringLiteral("BtnMenaReload"),
+                                                  QStringLiteral("BtnMenaSave"), QStringLiteral("BtnMenaDefault"));
+  reloadBtn_ = pageButtons.reload;
+  saveBtn_ = pageButtons.save;
+  defaultsBtn_ = pageButtons.defaults;
   setButtons(reloadBtn_, saveBtn_, defaultsBtn_);
-  host.RegisterLinkControl(reloadBtn_);
-  host.RegisterLinkControl(saveBtn_);
-  host.RegisterLinkControl(defaultsBtn_);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(reloadBtn_);
-  buttons->addWidget(saveBtn_);
-  buttons->addWidget(defaultsBtn_);
-  buttons->addStretch(1);
+  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
 
   auto* column = new QVBoxLayout;
   column->addWidget(activeGroup);

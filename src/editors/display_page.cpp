@@ -71,18 +71,13 @@ DisplayPage::DisplayPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   configRow->addWidget(loadConfigBtn_);
   configRow->addStretch(1);
 
-  defaultsBtn_ = MakeButton(QStringLiteral("Štandartné"), QStringLiteral("BtnDspDefault"), this);
-  reloadBtn_ = MakeButton(QStringLiteral("Načítaj z FM"), QStringLiteral("BtnDspReload"), this);
-  saveBtn_ = MakeButton(QStringLiteral("Zapíš do FM"), QStringLiteral("BtnDspSave"), this);
+  const PageButtons pageButtons = MakePageButtons(host, this, QStringLiteral("BtnDspReload"),
+                                                  QStringLiteral("BtnDspSave"), QStringLiteral("BtnDspDefault"));
+  reloadBtn_ = pageButtons.reload;
+  saveBtn_ = pageButtons.save;
+  defaultsBtn_ = pageButtons.defaults;
   setButtons(reloadBtn_, saveBtn_, defaultsBtn_);
-  host.RegisterLinkControl(reloadBtn_);
-  host.RegisterLinkControl(saveBtn_);
-  host.RegisterLinkControl(defaultsBtn_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(reloadBtn_);
-  buttons->addWidget(saveBtn_);
-  buttons->addWidget(defaultsBtn_);
-  buttons->addStretch(1);
+  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
 
   auto* column = new QVBoxLayout;
   column->addWidget(group);

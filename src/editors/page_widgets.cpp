@@ -2,9 +2,12 @@
 
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include "editors/page_host.h"
 
 QPushButton* MakeButton(const QString& caption, const QString& objectName, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -35,4 +38,27 @@ QPlainTextEdit* MakeMemo(const QString& objectName, const QString& caption, QWid
   memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   memo->setTabChangesFocus(true);
   return memo;
+}
+
+PageButtons MakePageButtons(PageHost& host, QWidget* parent, const QString& reloadName,
+                            const QString& saveName, const QString& defaultsName,
+                            std::function<bool()> saveEnabledWhen) {
+  PageButtons b;
+  b.reload = MakeButton(QStringLiteral("Načítaj z FM"), reloadName, parent);
+  b.save = MakeButton(QStringLiteral("Zapíš do FM"), saveName, parent);
+  host.RegisterLinkControl(b.reload);
+  host.RegisterLinkControl(b.save, std::move(saveEnabledWhen));
+  if (!defaultsName.isEmpty()) {
+    b.defaults = MakeButton(QStringLiteral("Štandartné"), defaultsName, parent);
+    host.RegisterLinkControl(b.defaults);
+  }
+  return b;
+}
+
+QHBoxLayout* MakeButtonRow(const PageButtons& buttons) {
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : {buttons.reload, buttons.save, buttons.defaults})
+    if (b) row->addWidget(b);
+  row->addStretch(1);
+  return row;
 }

@@ -2,8 +2,11 @@
 // Small builders for page controls, so every page names its controls the
 // same way: object name = the control's name, accessible name = its caption.
 #include <QString>
+#include <functional>
 
+class PageHost;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,3 +19,18 @@ QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* paren
 // A multi-line field for printer texts: no word wrap, fixed-pitch font, a
 // vertical scroll bar always shown; the caption is the group it sits in.
 QPlainTextEdit* MakeMemo(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+
+// The standard buttons of a configuration page: "Načítaj z FM", "Zapíš do FM"
+// and, when defaultsName is not empty, "Štandartné". All three are link
+// controls; the save button is enabled on connect only while saveEnabledWhen
+// holds (when given).
+struct PageButtons {
+  QPushButton* reload = nullptr;
+  QPushButton* save = nullptr;
+  QPushButton* defaults = nullptr;
+};
+PageButtons MakePageButtons(PageHost& host, QWidget* parent, const QString& reloadName,
+                            const QString& saveName, const QString& defaultsName = {},
+                            std::function<bool()> saveEnabledWhen = {});
+// The buttons in a left-aligned row.
+QHBoxLayout* MakeButtonRow(const PageButtons& buttons);

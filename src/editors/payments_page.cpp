@@ -75,19 +75,13 @@ PaymentsPage::PaymentsPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   showPay_->setObjectName(QStringLiteral("Check_e_showpay"));
   showPay_->setAccessibleName(showPay_->text());
 
-  reloadBtn_ = MakeButton(QStringLiteral("Načítaj z FM"), QStringLiteral("BtnPayReload"), this);
-  saveBtn_ = MakeButton(QStringLiteral("Zapíš do FM"), QStringLiteral("BtnPaySave"), this);
-  defaultsBtn_ = MakeButton(QStringLiteral("Štandartné"), QStringLiteral("BtnPayDefault"), this);
+  const PageButtons pageButtons = MakePageButtons(host, this, QStringLiteral("BtnPayReload"),
+                                                  QStringLiteral("BtnPaySave"), QStringLiteral("BtnPayDefault"));
+  reloadBtn_ = pageButtons.reload;
+  saveBtn_ = pageButtons.save;
+  defaultsBtn_ = pageButtons.defaults;
   setButtons(reloadBtn_, saveBtn_, defaultsBtn_);
-  host.RegisterLinkControl(reloadBtn_);
-  host.RegisterLinkControl(saveBtn_);
-  host.RegisterLinkControl(defaultsBtn_);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(reloadBtn_);
-  buttons->addWidget(saveBtn_);
-  buttons->addWidget(defaultsBtn_);
-  buttons->addStretch(1);
+  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
 
   auto* hidden = new QHBoxLayout;
   hidden->addWidget(menaLabel);

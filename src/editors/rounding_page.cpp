@@ -44,16 +44,12 @@ RoundingPage::RoundingPage(PageHost& host, QWidget* parent) : EditorPage(host, p
     column->addWidget(group);
   }
 
-  reloadBtn_ = MakeButton(QStringLiteral("Načítaj z FM"), QStringLiteral("BtnZaokrReload"), this);
-  saveBtn_ = MakeButton(QStringLiteral("Zapíš do FM"), QStringLiteral("BtnZaokrSave"), this);
+  const PageButtons pageButtons =
+      MakePageButtons(host, this, QStringLiteral("BtnZaokrReload"), QStringLiteral("BtnZaokrSave"));
+  reloadBtn_ = pageButtons.reload;
+  saveBtn_ = pageButtons.save;
   setButtons(reloadBtn_, saveBtn_, nullptr);
-  host.RegisterLinkControl(reloadBtn_);
-  host.RegisterLinkControl(saveBtn_);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(reloadBtn_);
-  buttons->addWidget(saveBtn_);
-  buttons->addStretch(1);
+  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
   column->addStretch(1);
   column->addLayout(buttons);
 

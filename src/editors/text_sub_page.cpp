@@ -12,26 +12,18 @@
 TextSubPage::TextSubPage(PageHost& host, eeprom::Range range, ButtonNames names,
                          bool saveNeedsExpert, QWidget* parent)
     : EditorPage(host, parent), range_(range) {
-  reloadBtn_ = MakeButton(QStringLiteral("Načítaj z FM"), QString::fromLatin1(names.reload), this);
-  saveBtn_ = MakeButton(QStringLiteral("Zapíš do FM"), QString::fromLatin1(names.save), this);
-  defaultsBtn_ = MakeButton(QStringLiteral("Štandartné"), QString::fromLatin1(names.defaults), this);
+  std::function<bool()> saveWhen;
+  if (saveNeedsExpert) saveWhen = [&host] { return host.ExpertMode(); };
+  const PageButtons buttons =
+      MakePageButtons(host, this, QString::fromLatin1(names.reload), QString::fromLatin1(names.save),
+                      QString::fromLatin1(names.defaults), std::move(saveWhen));
+  reloadBtn_ = buttons.reload;
+  saveBtn_ = buttons.save;
+  defaultsBtn_ = buttons.defaults;
   setButtons(reloadBtn_, saveBtn_, defaultsBtn_);
-  host.RegisterLinkControl(reloadBtn_);
-  if (saveNeedsExpert)
-    host.RegisterLinkControl(saveBtn_, [&host] { return host.ExpertMode(); });
-  else
-    host.RegisterLinkControl(saveBtn_);
-  host.RegisterLinkControl(defaultsBtn_);
 }
 
-QHBoxLayout* TextSubPage::buttonRow() {
-  auto* row = new QHBoxLayout;
-  row->addWidget(reloadBtn_);
-  row->addWidget(saveBtn_);
-  row->addWidget(defaultsBtn_);
-  row->addStretch(1);
-  return row;
-}
+QHBoxLayout* TextSubPage::buttonRow() { return MakeButtonRow({reloadBtn_, saveBtn_, defaultsBtn_}); }
 
 void TextSubPage::bind(QLineEdit* edit, const eeprom::Field& field) {
   bindings_.push_back({edit, nullptr, field});
