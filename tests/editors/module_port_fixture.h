@@ -40,6 +40,14 @@ class ScriptedModulePort {
     port.Open();
   }
 
+  // The peer's thread uses the replies below until its handler is gone, and
+  // members die in reverse order: drop the handler (it waits for a running
+  // call) before the replies go.
+  ~ScriptedModulePort() {
+    port.Close();
+    peer.SetHandler({});
+  }
+
   // The raw bytes sent back when the page has written request.
   void reply(const std::string& request, const std::string& bytes) {
     std::lock_guard lock(m_);
