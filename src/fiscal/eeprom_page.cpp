@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editors/module_command.h"
+#include "editors/page_widgets.h"
 #include "fiscal/image_backup.h"
 #include "fiscal/setup_commands.h"
 #include "model/eeprom_map.h"
@@ -24,13 +25,6 @@ const char* const kBackupFailedText = "Chyba načítania";
 const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
 const char* const kWriteOkText = "Zápis v poriadku";
 const char* const kWriteErrorText = "! Chyba zápisu !";
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAccessibleName(caption);
-  return b;
-}
 
 // Why a restore file was refused; the image and the module stay as they were.
 std::string RestoreRefusal(const ImageFileResult& r) {
@@ -48,9 +42,9 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   fileGroup = new QGroupBox(QStringLiteral("Načítanie/uloženie EEPROM zo súboru"), this);
   fileGroup->setObjectName("fileGroup");
   fileGroup->setAccessibleName(fileGroup->title());
-  BtnEepromLoad = Button(QStringLiteral("Ulož nastavenie do súboru/ulož ako"), "BtnEepromLoad", fileGroup);
+  BtnEepromLoad = MakeButton(QStringLiteral("Ulož nastavenie do súboru/ulož ako"), "BtnEepromLoad", fileGroup);
   BtnEepromLoad->setToolTip(QStringLiteral("z EEPROM do súboru"));
-  BtnEepromSave = Button(QStringLiteral("Zapíš do FM"), "BtnEepromSave", fileGroup);
+  BtnEepromSave = MakeButton(QStringLiteral("Zapíš do FM"), "BtnEepromSave", fileGroup);
   BtnEepromSave->setToolTip(QStringLiteral("ze súboru do EEPROM"));
   auto* fileRow = new QHBoxLayout(fileGroup);
   fileRow->addWidget(BtnEepromLoad);
@@ -66,8 +60,8 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   LabelResetCount->setAccessibleName(countCaption->text());
   LabelResetCount->setMinimumWidth(40);
   countCaption->setBuddy(LabelResetCount);
-  BtnResetReload = Button(QStringLiteral("Načítaj z FM"), "BtnResetReload", resetGroup);
-  BtnMakeReset = Button(QStringLiteral("Vykonaj"), "BtnMakeReset", resetGroup);
+  BtnResetReload = MakeButton(QStringLiteral("Načítaj z FM"), "BtnResetReload", resetGroup);
+  BtnMakeReset = MakeButton(QStringLiteral("Vykonaj"), "BtnMakeReset", resetGroup);
   auto* resetGrid = new QGridLayout(resetGroup);
   resetGrid->addWidget(countCaption, 0, 0);
   resetGrid->addWidget(LabelResetCount, 0, 1);

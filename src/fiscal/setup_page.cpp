@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "editors/module_command.h"
+#include "editors/page_widgets.h"
 #include "fiscal/eeprom_page.h"
 #include "fiscal/setup_commands.h"
 #include "fiscal/setup_decode.h"
@@ -36,13 +37,6 @@ const char* const kNotActivatedText = "Pamäť nie je aktivovaná!";
 const char* const kModuleSetupNotice = "Zmena sa prejaví až po odpojení napájacieho napätia";
 const char* const kClockSetText = "Zmena casu OK.";
 const char* const kWriteErrorText = "! Chyba zápisu !";
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAccessibleName(caption);
-  return b;
-}
 
 QCheckBox* Check(const QString& caption, const char* name, QWidget* parent) {
   auto* c = new QCheckBox(caption, parent);
@@ -135,7 +129,7 @@ QGroupBox* SetupPage::buildClockGroup() {
   f.setBold(true);
   clockLabel->setFont(f);
   clockLabel->setAccessibleName(g->title());
-  BtnSetDate = Button(QStringLiteral("Nastav"), "BtnSetDate", g);
+  BtnSetDate = MakeButton(QStringLiteral("Nastav"), "BtnSetDate", g);
   auto* row = new QHBoxLayout(g);
   row->addWidget(clockLabel, 1);
   row->addWidget(BtnSetDate);
@@ -184,9 +178,9 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
   Label_p_vyrcis->setAccessibleName(serialGroup->title());
   (new QHBoxLayout(serialGroup))->addWidget(Label_p_vyrcis);
 
-  BtnSetupReload = Button(QStringLiteral("Načítaj z FM"), "BtnSetupReload", g);
-  BtnSetupSave = Button(QStringLiteral("Zapíš do FM"), "BtnSetupSave", g);
-  BtnAktivuj = Button(QStringLiteral("AKTIVUJ FISKÁL"), "BtnAktivuj", g);
+  BtnSetupReload = MakeButton(QStringLiteral("Načítaj z FM"), "BtnSetupReload", g);
+  BtnSetupSave = MakeButton(QStringLiteral("Zapíš do FM"), "BtnSetupSave", g);
+  BtnAktivuj = MakeButton(QStringLiteral("AKTIVUJ FISKÁL"), "BtnAktivuj", g);
   BtnAktivuj->setVisible(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(BtnSetupReload);
@@ -247,8 +241,8 @@ QGroupBox* SetupPage::buildModuleGroup() {
   infoRow->addWidget(cardGroup, 1);
   infoRow->addWidget(versionGroup, 1);
 
-  BtnISetupReload = Button(QStringLiteral("Načítaj z FM"), "BtnISetupReload", g);
-  BtnISetupSave = Button(QStringLiteral("Zapíš do FM"), "BtnISetupSave", g);
+  BtnISetupReload = MakeButton(QStringLiteral("Načítaj z FM"), "BtnISetupReload", g);
+  BtnISetupSave = MakeButton(QStringLiteral("Zapíš do FM"), "BtnISetupSave", g);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(BtnISetupReload);
   buttons->addWidget(BtnISetupSave);
