@@ -52,20 +52,14 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
 
   StartSearch(TDetectMode::dmStartUp);
   messages_ = std::make_unique<TShowMessageThread>(*panels.messageLabel(), ui_);
-  writePackets_ = std::make_unique<TWritePacketsThread>(Deps(eeprom_));
-  readPackets_ = std::make_unique<TReadPacketsThread>(Deps(eeprom_));
-  readProm_ = std::make_unique<TReadPromThread>(Deps(prom_));
-  writeProm_ = std::make_unique<TWritePromThread>(Deps(prom_));
+  workers_ = std::make_unique<TransferWorkerSet>(Deps(eeprom_), Deps(prom_));
 
   services_.port = &port_;
   services_.link = &link_;
   services_.transfer = &transfer_;
   services_.eeprom = &eeprom_;
   services_.prom = &prom_;
-  services_.readPackets = readPackets_.get();
-  services_.writePackets = writePackets_.get();
-  services_.readProm = readProm_.get();
-  services_.writeProm = writeProm_.get();
+  workers_->AttachTo(services_);
   services_.messages = messages_.get();
   services_.dialogs = dialogs_;
   services_.waitBox = &wait_;
@@ -83,10 +77,7 @@ TDM1::~TDM1() {
   form_.SetServices(nullptr);
   port_.RemoveLineObserver(&lamps_);
   search_.reset();
-  writePackets_.reset();
-  readPackets_.reset();
-  readProm_.reset();
-  writeProm_.reset();
+  workers_.reset();
   messages_.reset();
 }
 
@@ -182,11 +173,9 @@ void TDM1::ExitSequence() {
   // deadlock with a thread that is handing a step to it.
   ui_.BeginShutdown();
   if (search_) search_->Stop();
-  for (auto* w : {writePackets_.get(), readPackets_.get(), readProm_.get(), writeProm_.get()})
-    if (w) w->Stop();
+  if (workers_) workers_->StopAll();
   if (search_) search_->Join();
-  for (auto* w : {writePackets_.get(), readPackets_.get(), readProm_.get(), writeProm_.get()})
-    if (w) w->Join();
+  if (workers_) workers_->JoinAll();
   if (messages_) {
     messages_->Stop();
     messages_->Join();

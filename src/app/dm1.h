@@ -20,7 +20,7 @@
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
-#include "transfer/transfer_worker.h"
+#include "transfer/transfer_worker_set.h"
 
 class THlForm;
 class TFormWaitR;
@@ -104,10 +104,7 @@ class TDM1 : public QObject {
 
   std::unique_ptr<FMDetectThread> search_;
   std::unique_ptr<TShowMessageThread> messages_;
-  std::unique_ptr<TransferWorker> writePackets_;
-  std::unique_ptr<TransferWorker> readPackets_;
-  std::unique_ptr<TransferWorker> readProm_;
-  std::unique_ptr<TransferWorker> writeProm_;
+  std::unique_ptr<TransferWorkerSet> workers_;
   DeviceServices services_;
   bool exited_ = false;
 };

@@ -12,7 +12,7 @@
 
 #include "link/thread_stop.h"
 #include "transfer/show_message_thread.h"
-#include "transfer/transfer_worker.h"
+#include "transfer/transfer_worker_set.h"
 
 namespace {
 constexpr size_t kModuleMemorySize = 0x8000;  // blocks 0 ... 63
@@ -214,19 +214,13 @@ FakePageHost::FakePageHost() {
   auto deps = [this](MemoryImage& image) {
     return TransferWorkerDeps{module, image, transfer, link, *messages_, ui, *this, dialogs};
   };
-  writePackets_ = std::make_unique<TWritePacketsThread>(deps(eeprom));
-  readPackets_ = std::make_unique<TReadPacketsThread>(deps(eeprom));
-  readProm_ = std::make_unique<TReadPromThread>(deps(prom));
-  writeProm_ = std::make_unique<TWritePromThread>(deps(prom));
+  workers_ = std::make_unique<TransferWorkerSet>(deps(eeprom), deps(prom));
 
   services_.link = &link;
   services_.transfer = &transfer;
   services_.eeprom = &eeprom;
   services_.prom = &prom;
-  services_.readPackets = readPackets_.get();
-  services_.writePackets = writePackets_.get();
-  services_.readProm = readProm_.get();
-  services_.writeProm = writeProm_.get();
+  workers_->AttachTo(services_);
   services_.messages = messages_.get();
   services_.dialogs = &dialogs;
   services_.waitBox = &waitBox;
@@ -240,12 +234,9 @@ FakePageHost::~FakePageHost() {
   // no longer runs: release them first, then stop and join.
   ui.shutdown();
   module.releaseWrites();
-  for (auto* w : {writePackets_.get(), readPackets_.get(), readProm_.get(), writeProm_.get()}) w->Stop();
+  workers_->StopAll();
   messages_->Stop();
-  writePackets_.reset();
-  readPackets_.reset();
-  readProm_.reset();
-  writeProm_.reset();
+  workers_.reset();
   messages_.reset();
 }
 

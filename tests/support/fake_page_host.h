@@ -34,6 +34,7 @@
 #include "support/scripted_dialogs.h"
 #include "transfer/device_services.h"
 #include "transfer/transfer_flags.h"
+#include "transfer/transfer_worker_set.h"
 #include "transfer/wait_box.h"
 
 class TShowMessageThread;
@@ -179,5 +180,5 @@ class FakePageHost : public PageHost, public LinkControls {
   DeviceServices services_;
   DeviceServices* external_ = nullptr;
   std::unique_ptr<TShowMessageThread> messages_;
-  std::unique_ptr<TransferWorker> writePackets_, readPackets_, readProm_, writeProm_;
+  std::unique_ptr<TransferWorkerSet> workers_;
 };

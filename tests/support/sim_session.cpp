@@ -27,20 +27,14 @@ SimSession::SimSession(SimOptions options) : sim_(Started(options)) {
   messages = std::make_unique<TShowMessageThread>(label, ui);
   TransferWorkerDeps eDeps{device, eeprom, transfer, link, *messages, ui, controls, dialogs};
   TransferWorkerDeps pDeps{device, prom, transfer, link, *messages, ui, controls, dialogs};
-  writePackets = std::make_unique<TWritePacketsThread>(eDeps);
-  readPackets = std::make_unique<TReadPacketsThread>(eDeps);
-  readProm = std::make_unique<TReadPromThread>(pDeps);
-  writeProm = std::make_unique<TWritePromThread>(pDeps);
+  workers = std::make_unique<TransferWorkerSet>(eDeps, pDeps);
 
   services_.port = &port_;
   services_.link = &link;
   services_.transfer = &transfer;
   services_.eeprom = &eeprom;
   services_.prom = &prom;
-  services_.readPackets = readPackets.get();
-  services_.writePackets = writePackets.get();
-  services_.readProm = readProm.get();
-  services_.writeProm = writeProm.get();
+  workers->AttachTo(services_);
   services_.messages = messages.get();
   services_.dialogs = &dialogs;
   services_.waitBox = &waitBox;
@@ -52,15 +46,7 @@ SimSession::SimSession(SimOptions options) : sim_(Started(options)) {
 
 SimSession::~SimSession() {
   // Workers first (they may be mid-transfer on the port), then the rest.
-  for (TransferWorker* w : {static_cast<TransferWorker*>(writePackets.get()),
-                            static_cast<TransferWorker*>(readPackets.get()),
-                            static_cast<TransferWorker*>(readProm.get()),
-                            static_cast<TransferWorker*>(writeProm.get())})
-    if (w) w->Stop();
-  writePackets.reset();
-  readPackets.reset();
-  readProm.reset();
-  writeProm.reset();
+  workers.reset();
   messages.reset();
   port_.Close();
   sim_.stop();

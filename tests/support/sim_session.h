@@ -19,7 +19,7 @@
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
-#include "transfer/transfer_worker.h"
+#include "transfer/transfer_worker_set.h"
 
 class CountingLinkControls : public LinkControls {
  public:
@@ -54,10 +54,7 @@ class SimSession {
   CountingLinkControls controls;
   std::atomic<bool> autoRecode{false};
   std::unique_ptr<TShowMessageThread> messages;
-  std::unique_ptr<TWritePacketsThread> writePackets;
-  std::unique_ptr<TReadPacketsThread> readPackets;
-  std::unique_ptr<TReadPromThread> readProm;
-  std::unique_ptr<TWritePromThread> writeProm;
+  std::unique_ptr<TransferWorkerSet> workers;
 
  private:
   DeviceServices services_;
