@@ -4,23 +4,15 @@
 #include <QButtonGroup>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <fstream>
 
 #include "editors/encoding_page.h"
 #include "support/fake_page_host.h"
+#include "support/scratch_files.h"
 
 namespace {
 
 QString cell(const EncodingPage& p, int row, int col) { return p.grid()->item(row - 1, col)->text(); }
 void setCell(EncodingPage& p, int row, int col, const QString& t) { p.grid()->item(row - 1, col)->setText(t); }
-
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 class EncodingPageTest : public ::testing::Test {
  protected:
@@ -109,7 +101,7 @@ TEST_F(EncodingPageTest, TableFileRoundTripAndShortFile) {
   const std::string path = dir.filePath("table.bin").toStdString();
   host.dialogs.saveResult(path);
   page.SaveTableFile();
-  const auto saved = readFile(path);
+  const auto saved = ReadFileBytes(path);
   ASSERT_EQ(saved.size(), 256u);
   EXPECT_EQ(saved[0], 128);
   EXPECT_EQ(saved[128], 255);
@@ -129,7 +121,7 @@ TEST_F(EncodingPageTest, TableFileRoundTripAndShortFile) {
   EXPECT_EQ(page.printerGroup()->checkedId(), 1) << "switches are not in the file";
 
   const std::string shortPath = dir.filePath("short.bin").toStdString();
-  writeFile(shortPath, std::vector<uint8_t>(130, 7));
+  WriteFileBytes(shortPath, std::vector<uint8_t>(130, 7));
   host.dialogs.openResult(shortPath);
   page.LoadTableFile();
   EXPECT_EQ(cell(page, 128, EncodingPage::kColWindows), "7");
@@ -142,7 +134,7 @@ TEST_F(EncodingPageTest, TableFileRoundTripAndShortFile) {
   EXPECT_EQ(cell(page, 128, EncodingPage::kColWindows), "7");
   host.dialogs.saveResult(std::nullopt);
   page.SaveTableFile();
-  EXPECT_EQ(readFile(path), saved);
+  EXPECT_EQ(ReadFileBytes(path), saved);
 }
 
 }  // namespace

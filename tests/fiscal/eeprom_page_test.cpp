@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/fake_page_host.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
@@ -19,39 +20,24 @@ namespace {
 class EepromPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kr-eeprom-page-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     // A module whose configuration differs from what the pages hold.
     std::vector<uint8_t> e(0x7E00);
     for (size_t i = 0; i < e.size(); ++i) e[i] = static_cast<uint8_t>(i % 251 + 1);
     host.module.fill('E', 0, e);
     for (size_t i = 0; i < host.eeprom.size(); ++i) host.eeprom[i] = static_cast<uint8_t>(i % 7);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  static std::vector<uint8_t> readFile(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-  }
-  static void writeFile(const std::string& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  fs::path dir_;
+  ScratchDir dir_{"kr-eeprom-page"};
   FakePageHost host;
   EepromPage page{host};
 };
 
 TEST_F(EepromPageTest, BackupHoldsTheModuleBlocksAndTheImageTailAndLeavesTheImageAlone) {
   const std::vector<uint8_t> pagesImage = host.eeprom.bytes();
-  host.dialogs.saveResult(path("backup.bin"));
+  host.dialogs.saveResult(dir_.path("backup.bin"));
   page.BtnEepromLoadClick();
 
-  const std::vector<uint8_t> file = readFile(path("backup.bin"));
+  const std::vector<uint8_t> file = ReadFileBytes(dir_.path("backup.bin"));
   ASSERT_EQ(file.size(), kEepromImageSize);
   const std::vector<uint8_t> module = host.module.bytes('E', 0, 0x7E00);
   EXPECT_TRUE(std::equal(module.begin(), module.end(), file.begin()));
@@ -67,9 +53,9 @@ TEST_F(EepromPageTest, BackupHoldsTheModuleBlocksAndTheImageTailAndLeavesTheImag
 
 TEST_F(EepromPageTest, BackupOfAFreshImageEndsInZeros) {
   std::fill(host.eeprom.bytes().begin(), host.eeprom.bytes().end(), 0);
-  host.dialogs.saveResult(path("fresh.bin"));
+  host.dialogs.saveResult(dir_.path("fresh.bin"));
   page.BtnEepromLoadClick();
-  const std::vector<uint8_t> file = readFile(path("fresh.bin"));
+  const std::vector<uint8_t> file = ReadFileBytes(dir_.path("fresh.bin"));
   ASSERT_EQ(file.size(), kEepromImageSize);
   EXPECT_EQ(std::count(file.begin() + 32256, file.end(), 0), 337);
 }
@@ -77,15 +63,15 @@ TEST_F(EepromPageTest, BackupOfAFreshImageEndsInZeros) {
 TEST_F(EepromPageTest, FailedBackupsKeepTheImage) {
   const std::vector<uint8_t> pagesImage = host.eeprom.bytes();
 
-  host.dialogs.saveResult(path("no/such/folder/x.bin"));
+  host.dialogs.saveResult(dir_.path("no/such/folder/x.bin"));
   page.BtnEepromLoadClick();
   EXPECT_TRUE(host.statusShowed("Chyba načítania"));
   EXPECT_EQ(host.eeprom.bytes(), pagesImage);
 
   host.module.failAt(0x4000);  // the read fails part way: no file
-  host.dialogs.saveResult(path("partial.bin"));
+  host.dialogs.saveResult(dir_.path("partial.bin"));
   page.BtnEepromLoadClick();
-  EXPECT_FALSE(fs::exists(path("partial.bin")));
+  EXPECT_FALSE(fs::exists(dir_.path("partial.bin")));
   EXPECT_EQ(host.eeprom.bytes(), pagesImage);
 
   host.module.clearLog();
@@ -95,8 +81,8 @@ TEST_F(EepromPageTest, FailedBackupsKeepTheImage) {
 
 TEST_F(EepromPageTest, RestoreRefusesAShortOrMissingFileBeforeAskingThePassword) {
   const std::vector<uint8_t> pagesImage = host.eeprom.bytes();
-  writeFile(path("short.bin"), std::vector<uint8_t>(kEepromImageSize - 1, 0x5A));
-  for (const std::string& p : {path("short.bin"), path("missing.bin")}) {
+  WriteFileBytes(dir_.path("short.bin"), std::vector<uint8_t>(kEepromImageSize - 1, 0x5A));
+  for (const std::string& p : {dir_.path("short.bin"), dir_.path("missing.bin")}) {
     host.dialogs.openResult(p);
     page.BtnEepromSaveClick();
   }
@@ -113,8 +99,8 @@ TEST_F(EepromPageTest, RestoreRefusesAShortOrMissingFileBeforeAskingThePassword)
 
 TEST_F(EepromPageTest, RestoreWithAWrongOrCancelledPasswordSendsNothing) {
   std::vector<uint8_t> image(kEepromImageSize, 0x3C);
-  writeFile(path("image.bin"), image);
-  host.dialogs.openResult(path("image.bin"));
+  WriteFileBytes(dir_.path("image.bin"), image);
+  host.dialogs.openResult(dir_.path("image.bin"));
   host.dialogs.passwordResult("jn8264xd");
   page.BtnEepromSaveClick();
 
@@ -125,7 +111,7 @@ TEST_F(EepromPageTest, RestoreWithAWrongOrCancelledPasswordSendsNothing) {
   EXPECT_EQ(host.eeprom.bytes(), image);  // the file is in the image already
   EXPECT_TRUE(host.module.writes().empty());
 
-  host.dialogs.openResult(path("image.bin"));
+  host.dialogs.openResult(dir_.path("image.bin"));
   page.BtnEepromSaveClick();  // password dialog cancelled
   EXPECT_EQ(host.dialogs.passwordAsked(), 2);
   EXPECT_TRUE(host.module.writes().empty());

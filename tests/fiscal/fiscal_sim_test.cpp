@@ -22,6 +22,7 @@
 #include "fiscal/setup_exchanges.h"
 #include "fiscal/setup_page.h"
 #include "support/fake_page_host.h"
+#include "support/scratch_files.h"
 #include "module_core.h"
 #include "support/sim_session.h"
 
@@ -162,23 +163,7 @@ TEST(SetupPageOnSimulator, ModuleSetupWriteChangesOnlyTheChosenBytes) {
 
 class EepromOnSimulator : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kr-eeprom-sim-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  static std::vector<uint8_t> readFile(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-  }
-  static void writeFile(const std::string& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  fs::path dir_;
+  ScratchDir dir_{"kr-eeprom-sim"};
   SimPageHost host;
   EepromPage page{host, &host.window};
 };
@@ -187,10 +172,10 @@ TEST_F(EepromOnSimulator, BackupIsTheModulesImageAndLeavesThePagesImage) {
   MemoryImage& image = host.session.eeprom;
   image[100] = 0xEE, image[32000] = 0xEE;  // what the pages hold
   const std::vector<uint8_t> pagesImage = image.bytes();
-  host.session.dialogs.saveResult(path("backup.bin"));
+  host.session.dialogs.saveResult(dir_.path("backup.bin"));
   page.BtnEepromLoadClick();
 
-  const std::vector<uint8_t> file = readFile(path("backup.bin"));
+  const std::vector<uint8_t> file = ReadFileBytes(dir_.path("backup.bin"));
   const std::vector<uint8_t> module = host.session.sim().dump('E');
   ASSERT_EQ(file.size(), kEepromImageSize);
   ASSERT_GE(module.size(), 32256u);
@@ -202,8 +187,8 @@ TEST_F(EepromOnSimulator, BackupIsTheModulesImageAndLeavesThePagesImage) {
 TEST_F(EepromOnSimulator, RestoreWithThePasswordWritesTheFileIntoTheModule) {
   std::vector<uint8_t> file(kEepromImageSize);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>((i * 31) ^ (i >> 9));
-  writeFile(path("image.bin"), file);
-  host.session.dialogs.openResult(path("image.bin"));
+  WriteFileBytes(dir_.path("image.bin"), file);
+  host.session.dialogs.openResult(dir_.path("image.bin"));
   host.session.dialogs.passwordResult("JN8264XD");
   page.BtnEepromSaveClick();
 
@@ -217,14 +202,14 @@ TEST_F(EepromOnSimulator, RestoreWithThePasswordWritesTheFileIntoTheModule) {
 
 TEST_F(EepromOnSimulator, WrongPasswordAndShortFileSendNothing) {
   const std::vector<uint8_t> module = host.session.sim().dump('E');
-  writeFile(path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
-  writeFile(path("short.bin"), std::vector<uint8_t>(100, 0x42));
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WriteFileBytes(dir_.path("short.bin"), std::vector<uint8_t>(100, 0x42));
   host.session.sim().clearLogs();
 
-  host.session.dialogs.openResult(path("image.bin"));
+  host.session.dialogs.openResult(dir_.path("image.bin"));
   host.session.dialogs.passwordResult("jn8264xd");
   page.BtnEepromSaveClick();
-  host.session.dialogs.openResult(path("short.bin"));
+  host.session.dialogs.openResult(dir_.path("short.bin"));
   page.BtnEepromSaveClick();
 
   EXPECT_TRUE(host.session.sim().commandLog().empty());
