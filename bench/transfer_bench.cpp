@@ -1,15 +1,23 @@
 // Reads the whole configuration image (blocks 0 ... 62) through the read
 // worker from the simulator pacing its output at 115200 baud, and compares the
-// elapsed time with the wire time of the bytes actually exchanged.
+// elapsed time with the wire time of the bytes actually exchanged. Then reads
+// a 3-block page range through the tool's wait box (offscreen), as a page
+// does, to show that the box closes with the last block.
 //
-// Last line: ratio=<elapsed/wire> cpu=<process CPU / elapsed in %>. The CPU
-// figure covers the whole process, simulator threads included, so the tool's
-// own share is at most that.
+// Lines: page_ratio=<elapsed/wire of the page read>, then last
+// ratio=<elapsed/wire> cpu=<process CPU / elapsed in %>. The CPU figure covers
+// the whole process, simulator threads included, so the tool's own share is
+// at most that.
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <thread>
+#include <mutex>
+
+#include "app/form_wait_r.h"
+#include "link/link_owner.h"
 
 #include "link/block_protocol.h"
 #include "link/link_flags.h"
@@ -43,6 +51,33 @@ struct NoDialogs : Dialogs {
   std::optional<std::string> password() override { return std::nullopt; }
 };
 
+// Wakes the bench when the worker reports, as the wait box is woken.
+class DoneWaiter : public DoneListener {
+ public:
+  void TransferFinished() override {
+    std::lock_guard lock(m_);
+    done_ = true;
+    cv_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [this] { return done_; });
+    done_ = false;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+};
+
+size_t WireBytes(const ModuleSimulator& sim) {
+  size_t bytes = 0;
+  for (const WireEvent& ev : sim.wireLog())
+    if (ev.direction != WireDirection::Dropped) bytes += ev.bytes.size();
+  return bytes;
+}
+
 double ProcessCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -51,7 +86,9 @@ double ProcessCpuSeconds() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   SimOptions options;
   options.listenBaud = kBaud;
   options.paceOutput = true;
@@ -65,8 +102,11 @@ int main() {
   port.Open();
 
   LinkFlags link;
-  link.ConnectionState = true;
+  LinkOwner owner(link);
+  owner.SetModuleConnected(true);
   TransferFlags flags;
+  DoneWaiter waiter;
+  flags.listener = &waiter;
   MemoryImage eeprom(kEepromImageSize);
   PortBlockDevice device(port);
   DirectUiThread ui;
@@ -74,25 +114,39 @@ int main() {
   NoControls controls;
   NoDialogs dialogs;
   TShowMessageThread messages(label, ui);
-  TReadPacketsThread reader({device, eeprom, flags, link, messages, ui, controls, dialogs});
+  TReadPacketsThread reader({device, eeprom, flags, owner, messages, ui, controls, dialogs});
 
   sim.clearLogs();
   const double cpu0 = ProcessCpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   reader.StartTransfer(0, 0x7E00);
-  // The wait box polls every 200 ms; here a short sleep keeps the measurement fine-grained.
-  while (!flags.TransferDone.load(std::memory_order_acquire))
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  waiter.Wait();
   const auto t1 = std::chrono::steady_clock::now();
   const double cpu = ProcessCpuSeconds() - cpu0;
 
-  if (flags.TransferOutcome.load() != 1) {
+  if (flags.TransferOutcome.load() != TransferResult::Success) {
     std::fprintf(stderr, "transfer failed\n");
     return 1;
   }
-  size_t bytes = 0;
-  for (const WireEvent& ev : sim.wireLog())
-    if (ev.direction != WireDirection::Dropped) bytes += ev.bytes.size();
+  const size_t bytes = WireBytes(sim);
+
+  // A page read ("Ostatné", three blocks) through the wait box.
+  TFormWaitR box;
+  box.SetFlags(&flags);
+  sim.clearLogs();
+  const auto p0 = std::chrono::steady_clock::now();
+  reader.StartTransfer(0x1820, 0x1CF0);
+  const TransferResult page = box.ShowModal();
+  const auto p1 = std::chrono::steady_clock::now();
+  if (page != TransferResult::Success) {
+    std::fprintf(stderr, "page read failed\n");
+    return 1;
+  }
+  const double pageElapsed = std::chrono::duration<double>(p1 - p0).count();
+  const double pageWire = WireBytes(sim) * 10.0 / kBaud;
+  std::printf("page: 3 blocks, elapsed=%.3f s, wire=%.3f s\n", pageElapsed, pageWire);
+  std::printf("page_ratio=%.3f\n", pageElapsed / pageWire);
+
   const double elapsed = std::chrono::duration<double>(t1 - t0).count();
   const double wire = bytes * 10.0 / kBaud;
   std::printf("blocks=63 bytes=%zu\n", bytes);

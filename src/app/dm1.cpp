@@ -28,7 +28,6 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
       qtDialogs_(&form),
       dialogs_(options_.dialogs ? options_.dialogs : &qtDialogs_),
       detectUi_(form, ui_, [this](int baud) { SpeedStep(baud); }) {
-  link_.ConnectionState.store(false, std::memory_order_release);
   transfer_.TransferDone.store(false, std::memory_order_release);
   transfer_.ReadFromFile.store(false, std::memory_order_release);
   wait_.SetFlags(&transfer_);
@@ -50,12 +49,13 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
   LoadSettings();
   autoRecode_->store(expert.AutoRecode(), std::memory_order_release);
 
-  StartSearch(TDetectMode::dmStartUp);
   messages_ = std::make_unique<TShowMessageThread>(*panels.messageLabel(), ui_);
-  workers_ = std::make_unique<TransferWorkerSet>(Deps(eeprom_), Deps(prom_));
+  workers_ = std::make_unique<TransferWorkerSet>(Deps(eeprom_), Deps(prom_),
+                                                 ExchangeWorkerDeps{&port_, owner_, transfer_, ui_, form_});
 
   services_.port = &port_;
   services_.link = &link_;
+  services_.owner = &owner_;
   services_.transfer = &transfer_;
   services_.eeprom = &eeprom_;
   services_.prom = &prom_;
@@ -69,6 +69,8 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
   services_.freeCellValue = form_.FreeCellValue();
   form_.SetServices(&services_);
   form_.SetExitSequence([this] { ExitSequence(); });
+
+  StartSearch(TDetectMode::dmStartUp);
 }
 
 TDM1::~TDM1() {
@@ -82,7 +84,7 @@ TDM1::~TDM1() {
 }
 
 TransferWorkerDeps TDM1::Deps(MemoryImage& image) {
-  return TransferWorkerDeps{device_, image, transfer_, link_, *messages_, ui_, form_, *dialogs_};
+  return TransferWorkerDeps{device_, image, transfer_, owner_, *messages_, ui_, form_, *dialogs_};
 }
 
 std::vector<std::string> TDM1::PortList() {
@@ -127,20 +129,26 @@ void TDM1::BtnExportSaveClick() {
     ini.Save(options_.settingsPath);
   }
   LoadSettings();
-  if (port_.Connected() && link_.ConnectionState.load(std::memory_order_acquire)) {
+  if (!port_.Connected() || !link_.ConnectionState.load(std::memory_order_acquire)) return;
+  bool reopened = false;
+  {
+    // Reopened under a lease, so it never races an exchange on the port.
+    LinkLease lease(owner_, LinkState::Transferring);
+    if (!lease.acquired()) return;
     port_.Close();
     try {
       port_.Open();
+      reopened = true;
     } catch (const PortError&) {
-      Disconnect();  // the module cannot be reached with the new settings
     }
   }
+  if (!reopened) Disconnect();  // the module cannot be reached with the new settings
 }
 
 void TDM1::StartSearch(TDetectMode mode) {
   if (exited_ || SearchRunning()) return;
   search_.reset();  // the previous search has ended; this joins its thread
-  search_ = std::make_unique<FMDetectThread>(mode, port_, link_, detectUi_, options_.enumerator);
+  search_ = std::make_unique<FMDetectThread>(mode, port_, owner_, detectUi_, options_.enumerator);
 }
 
 bool TDM1::SearchRunning() const { return search_ && search_->Running(); }
@@ -152,9 +160,14 @@ void TDM1::StopSearch() {
 }
 
 void TDM1::Disconnect() {
-  port_.Close();
+  {
+    // Closed under a lease, so it never races an exchange on the port.
+    LinkLease lease(owner_, LinkState::Transferring);
+    if (!lease.acquired()) return;
+    port_.Close();
+    owner_.SetModuleConnected(false);
+  }
   form_.ShowDisconnected();
-  link_.ConnectionState.store(false, std::memory_order_release);
 }
 
 void TDM1::SpeedStep(int baud) {

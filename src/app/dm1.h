@@ -15,6 +15,7 @@
 #include "link/block_protocol.h"
 #include "link/fm_detect_thread.h"
 #include "link/link_flags.h"
+#include "link/link_owner.h"
 #include "link/trf_port.h"
 #include "model/memory_image.h"
 #include "transfer/device_services.h"
@@ -34,9 +35,10 @@ struct DataModuleOptions {
 class TDM1 : public QObject {
   Q_OBJECT
  public:
-  // Creation order: flags, port and its lamps, LoadSettings, the first search
-  // (dmStartUp), the message thread, then the workers TWritePacketsThread,
-  // TReadPacketsThread, TReadPromThread, TWritePromThread.
+  // Creation order: flags, port and its lamps, LoadSettings, the message
+  // thread, the workers TWritePacketsThread, TReadPacketsThread,
+  // TReadPromThread, TWritePromThread and the exchange worker, then the first
+  // search (dmStartUp), so that a module found at once meets a complete tool.
   TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObject* parent = nullptr);
   ~TDM1() override;  // runs the exit sequence if the window has not
 
@@ -53,7 +55,7 @@ class TDM1 : public QObject {
   // once: every wait of the search watches its stop request).
   void StopSearch();
   bool SearchRunning() const;
-  // "Odpoj FM".
+  // "Odpoj FM" (refused while an exchange holds the link).
   void Disconnect();
   // The speed step of the connection menu: the port's speed, the radio item
   // and the FLASH page's speed list.
@@ -65,6 +67,7 @@ class TDM1 : public QObject {
   DeviceServices& services() { return services_; }
   TRFPort& port() { return port_; }
   LinkFlags& linkFlags() { return link_; }
+  LinkOwner& linkOwner() { return owner_; }
   TransferFlags& transferFlags() { return transfer_; }
   QtUiThread& uiThread() { return ui_; }
   MemoryImage& eepromImage() { return eeprom_; }
@@ -89,6 +92,7 @@ class TDM1 : public QObject {
   DataModuleOptions options_;
 
   LinkFlags link_;
+  LinkOwner owner_{link_};
   TransferFlags transfer_;
   TRFPort port_;
   MemoryImage eeprom_{kEepromImageSize};  // EepromImage

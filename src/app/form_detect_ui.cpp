@@ -2,6 +2,7 @@
 
 #include "app/expert_page.h"
 #include "app/hl_form.h"
+#include "fiscal/setup_page.h"
 #include "link/ui_thread.h"
 
 DetectStartSettings FormDetectUi::StartSettings() {
@@ -27,11 +28,11 @@ void FormDetectUi::ShowNotFound() {
 }
 
 void FormDetectUi::ShowIdentity(const std::string& reply) {
-  ui_.runAndWait([&] { form_.ShowIdentity(reply); });
+  ui_.runAndWait([&] { form_.setupPage().ShowIdentity(QString::fromLatin1(reply.data(), static_cast<qsizetype>(reply.size()))); });
 }
 
 void FormDetectUi::ShowCardSerial(uint32_t serial) {
-  ui_.runAndWait([&] { form_.ShowCardSerial(serial); });
+  ui_.runAndWait([&] { form_.setupPage().ShowCardSerial(serial); });
 }
 
 void FormDetectUi::ShowConnected(const std::string& port) {

@@ -2,12 +2,11 @@
 
 #include <QEventLoop>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "transfer/transfer_flags.h"
 
 TFormWaitR::TFormWaitR(QWidget* owner)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -27,7 +26,7 @@ TFormWaitR::TFormWaitR(QWidget* owner)
   auto* label = new QLabel(QStringLiteral("Čakajte prosím"), frame);
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(
-      QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 20px; border: none; }"));
+      QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 23px; border: none; }"));
   auto* inner = new QVBoxLayout(frame);
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(label);
@@ -52,34 +51,57 @@ void TFormWaitR::Show() {
   raise();
 }
 
-int TFormWaitR::ShowModal() {
-  if (!flags_ || inModal_) return 2;  // no transfer can be waited for
-  inModal_ = true;
+void TFormWaitR::SetFlags(TransferFlags* flags) {
+  flags_ = flags;
+  if (flags_) flags_->listener = this;
+}
+
+void TFormWaitR::TransferFinished() {
+  QMetaObject::invokeMethod(this, [this] { CheckDone(); }, Qt::QueuedConnection);
+}
+
+void TFormWaitR::CheckDone() {
+  if (!loop_ || !flags_) return;
+  if (!flags_->TransferDone.load(std::memory_order_acquire)) {
+    // A read from a file: the box steps aside for the file dialog.
+    const bool fromFile = flags_->ReadFromFile.load(std::memory_order_acquire);
+    if (isVisible() == fromFile) setVisible(!fromFile);
+    return;
+  }
+  flags_->TransferDone.store(false, std::memory_order_release);
+  result_ = flags_->TransferOutcome.load(std::memory_order_acquire);
+  loop_->exit(0);
+}
+
+void TFormWaitR::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && cancel_) {
+    cancel_();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+TransferResult TFormWaitR::ShowModal() { return ShowModalCancellable({}); }
+
+TransferResult TFormWaitR::ShowModalCancellable(const std::function<void()>& cancel) {
+  if (!flags_ || loop_) return TransferResult::Failure;  // no transfer can be waited for
   CentreOnOwner();
   QEventLoop loop;
-  QTimer timer;
-  timer.setInterval(pollMs_);
-  int result = 2;
-  const auto tick = [&] {
-    const bool fromFile = flags_->ReadFromFile.load(std::memory_order_acquire);
-    if (isVisible() == fromFile) {
-      setVisible(!fromFile);
-      if (!fromFile) raise();
-    }
-    if (flags_->TransferDone.load(std::memory_order_acquire)) {
-      timer.stop();
-      flags_->TransferDone.store(false, std::memory_order_release);
-      result = flags_->TransferOutcome.load(std::memory_order_acquire);
-      loop.exit(0);
-    }
-  };
-  connect(&timer, &QTimer::timeout, &loop, tick);
-  timer.start();
-  // The first look is immediate: a file read must not flash the box, and a
-  // very short transfer need not wait for a full poll.
-  QTimer::singleShot(0, &loop, tick);
+  loop_ = &loop;
+  cancel_ = cancel;
+  result_ = TransferResult::Failure;
+  // The first look is immediate: a transfer may already have ended (a busy
+  // link, say), and a file read must not flash the box.
+  const bool fromFile = flags_->ReadFromFile.load(std::memory_order_acquire);
+  if (!flags_->TransferDone.load(std::memory_order_acquire) && !fromFile) {
+    show();
+    raise();
+    activateWindow();
+  }
+  QMetaObject::invokeMethod(this, [this] { CheckDone(); }, Qt::QueuedConnection);
   loop.exec();
   hide();
-  inModal_ = false;
-  return result;
+  loop_ = nullptr;
+  cancel_ = nullptr;
+  return result_;
 }

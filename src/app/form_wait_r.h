@@ -1,32 +1,44 @@
 #pragma once
 // FormWaitR: the borderless red "Čakajte prosím" box. ShowModal() holds the
 // user-interface thread (input to the windows blocked, events still running)
-// until the worker sets TransferDone, polling every 200 ms, and returns the
-// transfer's outcome. While a read takes its data from a file the box hides
-// itself so that the file dialog can be used.
+// until the worker sets TransferDone, and returns the outcome. It closes on
+// the worker's report (TransferFlags::listener), not on a timer. While a read
+// takes its data from a file the box hides itself so that the file dialog
+// can be used.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
+#include "transfer/transfer_flags.h"
 #include "transfer/wait_box.h"
 
-struct TransferFlags;
+class QEventLoop;
 
-class TFormWaitR : public QWidget, public WaitBox {
+class TFormWaitR : public QWidget, public WaitBox, public DoneListener {
   Q_OBJECT
  public:
   explicit TFormWaitR(QWidget* owner = nullptr);
 
-  // The flags of the data module, which is created after the box.
-  void SetFlags(TransferFlags* flags) { flags_ = flags; }
-  void SetPollInterval(int ms) { pollMs_ = ms; }
+  // The flags of the data module, which is created after the box; the box
+  // becomes their listener (before any worker exists).
+  void SetFlags(TransferFlags* flags);
 
-  int ShowModal() override;
+  TransferResult ShowModal() override;
+  TransferResult ShowModalCancellable(const std::function<void()>& cancel) override;
   void Show() override;
+
+  // DoneListener (any thread): posts a look at the flags to this box.
+  void TransferFinished() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CentreOnOwner();
+  void CheckDone();
   QPointer<QWidget> owner_;
   TransferFlags* flags_ = nullptr;
-  int pollMs_ = 200;
-  bool inModal_ = false;
+  QEventLoop* loop_ = nullptr;  // the running modal loop
+  TransferResult result_ = TransferResult::Failure;
+  std::function<void()> cancel_;
 };

@@ -12,6 +12,8 @@
 #include "app/page_factory.h"
 #include "app/status_panels.h"
 #include "editors/page_tabs.h"
+#include "fiscal/setup_page.h"
+#include "link/detect_texts.h"
 
 namespace {
 
@@ -58,8 +60,6 @@ THlForm::THlForm(const std::vector<std::string>& args, const std::string& settin
 
   if (!setupMode_) ApplyUserMode();
   pages_->setCurrentIndex(pageIndex(QStringLiteral("Konfigurácia")));
-  shownPage_ = pages_->currentIndex();
-  shownTexty_ = texty_->currentIndex();
 
   resize(1080, 700);  // wide enough for every tab of the setup mode
 }
@@ -72,41 +72,29 @@ void THlForm::BuildPages() {
   pages_->setUsesScrollButtons(true);
   setCentralWidget(pages_);
 
-  const auto add = [this](const QString& title, PageSlot slot) {
-    if (!slot.widget) slot = PlaceholderPage(title);
-    pages_->addTab(slot.widget, title);
-    slots_.push_back(std::move(slot));
-  };
+  const auto add = [this](const QString& title, QWidget* page) { pages_->addTab(page, title); };
 
-  add(QStringLiteral("Konfigurácia"), MakeKonfiguraciaPage(*this));
+  setup_ = MakeKonfiguraciaPage(*this);
+  add(QStringLiteral("Konfigurácia"), setup_);
   add(QStringLiteral("DPH"), MakeDphPage(*this));
   add(QStringLiteral("Hlavička"), MakeHlavickaPage(*this));
   add(QStringLiteral("Uzávierky"), MakeUzavierkyPage(*this));
 
   texty_ = new QTabWidget;
   texty_->setObjectName(QStringLiteral("PageControlTexty"));
-  const auto addTexty = [this](const QString& title, PageSlot slot) {
-    if (!slot.widget) slot = PlaceholderPage(title);
-    texty_->addTab(slot.widget, title);
-    textySlots_.push_back(std::move(slot));
-  };
-  addTexty(QStringLiteral("Ostatné"), MakeTextyOstatnePage(*this));
-  addTexty(QStringLiteral("Uzávierkové"), MakeTextyUzavierkovePage(*this));
-  addTexty(QStringLiteral("Texty v doklade"), MakeTextyVDokladePage(*this));
-  addTexty(QStringLiteral("Platidla"), MakeTextyPlatidlaPage(*this));
-  addTexty(QStringLiteral("Konfigurácia"), MakeTextyKonfiguraciaPage(*this));
-  PageSlot textySlot;
-  textySlot.widget = texty_;
-  textyIndex_ = static_cast<int>(slots_.size());
-  add(QStringLiteral("Texty"), textySlot);
+  texty_->addTab(MakeTextyOstatnePage(*this), QStringLiteral("Ostatné"));
+  texty_->addTab(MakeTextyUzavierkovePage(*this), QStringLiteral("Uzávierkové"));
+  texty_->addTab(MakeTextyVDokladePage(*this), QStringLiteral("Texty v doklade"));
+  texty_->addTab(MakeTextyPlatidlaPage(*this), QStringLiteral("Platidla"));
+  texty_->addTab(MakeTextyKonfiguraciaPage(*this), QStringLiteral("Konfigurácia"));
+  add(QStringLiteral("Texty"), texty_);
 
   add(QStringLiteral("Doklad"), MakeDokladPage(*this));
   add(QStringLiteral("El. páska"), MakeElPaskaPage(*this));
   add(QStringLiteral("FLASH"), MakeFlashPage(*this));
-  PageSlot expert = MakeExpertPage(*this);
-  expert_ = qobject_cast<TExpertPage*>(expert.widget);
+  expert_ = qobject_cast<TExpertPage*>(MakeExpertPage(*this));
   if (!expert_) throw std::logic_error("the Expert tab must hold a TExpertPage");
-  add(QStringLiteral("Expert"), std::move(expert));
+  add(QStringLiteral("Expert"), expert_);
   add(QStringLiteral("Eeprom"), MakeEepromPage(*this));
   add(QStringLiteral("Displej"), MakeDisplejPage(*this));
   add(QStringLiteral("Protokol zmien"), MakeProtokolZmienPage(*this));
@@ -117,13 +105,10 @@ void THlForm::BuildPages() {
   // The journal page is not offered in any mode.
   pages_->setTabVisible(pageIndex(QStringLiteral("El. páska")), false);
 
-  // Editor pages follow the page pattern through PageTabs (connected first, so
-  // that its leave prompt runs before the hooks of other pages below).
+  // Pages follow the page pattern through PageTabs.
   pageTabs_ = new PageTabs(pages_);
   new PageTabs(texty_);
   InstallPageShortcuts(this, pageTabs_);
-  connect(pages_, &QTabWidget::currentChanged, this, &THlForm::PageChanged);
-  connect(texty_, &QTabWidget::currentChanged, this, &THlForm::TextyPageChanged);
 }
 
 int THlForm::pageIndex(const QString& title) const {
@@ -132,57 +117,7 @@ int THlForm::pageIndex(const QString& title) const {
   return -1;
 }
 
-PageSlot* THlForm::pageSlot(int index) {
-  return index >= 0 && index < static_cast<int>(slots_.size()) ? &slots_[static_cast<size_t>(index)]
-                                                               : nullptr;
-}
-
-PageSlot* THlForm::textySlot(int index) {
-  return index >= 0 && index < static_cast<int>(textySlots_.size())
-             ? &textySlots_[static_cast<size_t>(index)]
-             : nullptr;
-}
-
-void THlForm::PageChanged(int index) {
-  const int previous = shownPage_;
-  shownPage_ = index;
-  if (previous >= 0 && previous < static_cast<int>(slots_.size())) {
-    const PageSlot& old =
-        previous == textyIndex_ && shownTexty_ >= 0 ? textySlots_[static_cast<size_t>(shownTexty_)]
-                                                   : slots_[static_cast<size_t>(previous)];
-    if (old.leaving) old.leaving();
-  }
-  if (const PageSlot* now = ShownSlot(); now && now->shown) now->shown();
-}
-
-void THlForm::TextyPageChanged(int index) {
-  const int previous = shownTexty_;
-  shownTexty_ = index;
-  if (shownPage_ != textyIndex_) return;  // the sub-page changed while "Texty" is not shown
-  if (previous >= 0 && previous < static_cast<int>(textySlots_.size())) {
-    const PageSlot& old = textySlots_[static_cast<size_t>(previous)];
-    if (old.leaving) old.leaving();
-  }
-  if (const PageSlot* now = ShownSlot(); now && now->shown) now->shown();
-}
-
-const PageSlot* THlForm::ShownSlot() const {
-  const int page = pages_->currentIndex();
-  if (page < 0 || page >= static_cast<int>(slots_.size())) return nullptr;
-  if (page == textyIndex_) {
-    const int sub = texty_->currentIndex();
-    if (sub < 0 || sub >= static_cast<int>(textySlots_.size())) return nullptr;
-    return &textySlots_[static_cast<size_t>(sub)];
-  }
-  return &slots_[static_cast<size_t>(page)];
-}
-
-void THlForm::ReloadVisiblePage() {
-  if (const PageSlot* slot = ShownSlot(); slot && slot->reload)
-    slot->reload();
-  else
-    pageTabs_->ReloadVisiblePage();  // an editor page on top (or nothing to do)
-}
+void THlForm::ReloadVisiblePage() { pageTabs_->ReloadVisiblePage(); }
 
 DeviceServices& THlForm::services() {
   if (!services_) throw std::logic_error("the data module is not ready yet");
@@ -245,8 +180,7 @@ void THlForm::ShowProbing(const std::string& port) {
   DisableLinkControls();
   panels_->SetMenuAvailable(false);
   panels_->messageLabel()->setVisible(false);
-  panels_->SetConnectionText(QStringLiteral("Vyhľadávám FM na ") +
-                             TStatusPanels::DisplayPortName(port) + QStringLiteral("..."));
+  panels_->SetConnectionText(QString::fromStdString(ProbingText(port)));
 }
 
 void THlForm::ShowNotFound() {
@@ -258,18 +192,8 @@ void THlForm::ShowNotFound() {
 
 void THlForm::ShowDisconnected() { ShowNotFound(); }
 
-void THlForm::ShowIdentity(const std::string& reply) {
-  if (auto* label = findChild<QLabel*>(QStringLiteral("FMVersion")))
-    label->setText(QString::fromLatin1(reply.data(), static_cast<qsizetype>(reply.size())));
-}
-
-void THlForm::ShowCardSerial(uint32_t serial) {
-  if (auto* label = findChild<QLabel*>(QStringLiteral("CID")))
-    label->setText(QStringLiteral("SN:") + QString::number(serial));
-}
-
 void THlForm::ShowConnected(const std::string& port) {
-  panels_->SetPortText(TStatusPanels::DisplayPortName(port));
+  panels_->SetPortText(QString::fromStdString(PanelPortName(port)));
   panels_->SetConnectionText(QString());
   EnableLinkControls();
   ReloadVisiblePage();

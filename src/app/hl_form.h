@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/page_slot.h"
 #include "app/settings_lists.h"
 #include "editors/page_host.h"
 #include "link/link_controls.h"
 
 class PageTabs;
+class SetupPage;
 class QTabWidget;
 class TExpertPage;
 class TStatusPanels;
@@ -50,16 +50,14 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   void EnableLinkControls() override;
 
   void ApplyUserMode();
-  // Runs the reload hook of the shown page (on "Texty": of the shown
-  // sub-page), or the editor page's ReloadVisible() when it has no hook.
+  // ReloadVisible() of the page on top (on "Texty": of the shown sub-page).
   void ReloadVisiblePage();
   uint8_t FreeCellValue() const { return freeCellValue_; }
 
-  // The search's user-interface steps (user-interface thread).
+  // The search's user-interface steps (user-interface thread); the identity
+  // and the card serial go to the setup page.
   void ShowProbing(const std::string& port);
   void ShowNotFound();
-  void ShowIdentity(const std::string& reply);
-  void ShowCardSerial(uint32_t serial);
   void ShowConnected(const std::string& port);
   // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", controls off, menu available.
   void ShowDisconnected();
@@ -73,11 +71,10 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   TStatusPanels& statusPanels() const { return *panels_; }
   QTabWidget* pages() const { return pages_; }
   QTabWidget* textyPages() const { return texty_; }
+  SetupPage& setupPage() const { return *setup_; }
+  PageTabs& pageTabs() const { return *pageTabs_; }
   // The tab index of a page by its title; -1 when there is none.
   int pageIndex(const QString& title) const;
-  // The hooks of a tab / of a "Texty" sub-page (null outside the range).
-  PageSlot* pageSlot(int index);
-  PageSlot* textySlot(int index);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -93,9 +90,6 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   };
 
   void BuildPages();
-  void PageChanged(int index);
-  void TextyPageChanged(int index);
-  const PageSlot* ShownSlot() const;
 
   bool setupMode_ = false;
   bool expertMode_ = false;
@@ -112,11 +106,7 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   QTabWidget* pages_ = nullptr;
   QTabWidget* texty_ = nullptr;
   PageTabs* pageTabs_ = nullptr;
-  int textyIndex_ = -1;
-  std::vector<PageSlot> slots_;       // by tab index
-  std::vector<PageSlot> textySlots_;  // by "Texty" sub-page index
-  int shownPage_ = -1;
-  int shownTexty_ = -1;
+  SetupPage* setup_ = nullptr;
   TExpertPage* expert_ = nullptr;
   TStatusPanels* panels_ = nullptr;
   std::vector<LinkControl> linkControls_;

@@ -16,32 +16,30 @@
 #include "fiscal/eeprom_page.h"
 #include "fiscal/setup_page.h"
 
-PageSlot PlaceholderPage(const QString& title) {
+QWidget* PlaceholderPage(const QString& title) {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("Placeholder ") + title);
-  PageSlot slot;
-  slot.widget = page;
-  return slot;
+  return page;
 }
 
 // clang-format off
-PageSlot MakeKonfiguraciaPage(THlForm& form) { return {new SetupPage(form)}; }
-PageSlot MakeDphPage(THlForm& form) { return {new VatPage(form)}; }
-PageSlot MakeHlavickaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Hlavička")); }
-PageSlot MakeUzavierkyPage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierky")); }
-PageSlot MakeTextyOstatnePage(THlForm& form) { return {new TextOstatnePage(form)}; }
-PageSlot MakeTextyUzavierkovePage(THlForm& form) { return {new TextUzavierkovePage(form)}; }
-PageSlot MakeTextyVDokladePage(THlForm& form) { return {new TextDokladPage(form)}; }
-PageSlot MakeTextyPlatidlaPage(THlForm& form) { return {new PaymentsPage(form)}; }
-PageSlot MakeTextyKonfiguraciaPage(THlForm& form) { return {new TextKonfiguraciaPage(form)}; }
-PageSlot MakeDokladPage(THlForm&) { return PlaceholderPage(QStringLiteral("Doklad")); }
-PageSlot MakeElPaskaPage(THlForm&) { return PlaceholderPage(QStringLiteral("El. páska")); }
-PageSlot MakeFlashPage(THlForm&) { return PlaceholderPage(QStringLiteral("FLASH")); }
-PageSlot MakeExpertPage(THlForm&) { return {new TExpertPage}; }
-PageSlot MakeEepromPage(THlForm& form) { return {new EepromPage(form)}; }
-PageSlot MakeDisplejPage(THlForm& form) { return {new DisplayPage(form)}; }
-PageSlot MakeProtokolZmienPage(THlForm& form) { return {new ChangeLogPage(form)}; }
-PageSlot MakeMenaPage(THlForm& form) { return {new CurrencyPage(form)}; }
-PageSlot MakeZaokruhleniePage(THlForm& form) { return {new RoundingPage(form)}; }
-PageSlot MakeKodovaniePage(THlForm& form) { return {new EncodingPage(form)}; }
+SetupPage* MakeKonfiguraciaPage(THlForm& form) { return new SetupPage(form); }
+QWidget* MakeDphPage(THlForm& form) { return new VatPage(form); }
+QWidget* MakeHlavickaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Hlavička")); }
+QWidget* MakeUzavierkyPage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierky")); }
+QWidget* MakeTextyOstatnePage(THlForm& form) { return new TextOstatnePage(form); }
+QWidget* MakeTextyUzavierkovePage(THlForm& form) { return new TextUzavierkovePage(form); }
+QWidget* MakeTextyVDokladePage(THlForm& form) { return new TextDokladPage(form); }
+QWidget* MakeTextyPlatidlaPage(THlForm& form) { return new PaymentsPage(form); }
+QWidget* MakeTextyKonfiguraciaPage(THlForm& form) { return new TextKonfiguraciaPage(form); }
+QWidget* MakeDokladPage(THlForm&) { return PlaceholderPage(QStringLiteral("Doklad")); }
+QWidget* MakeElPaskaPage(THlForm&) { return PlaceholderPage(QStringLiteral("El. páska")); }
+QWidget* MakeFlashPage(THlForm&) { return PlaceholderPage(QStringLiteral("FLASH")); }
+QWidget* MakeExpertPage(THlForm&) { return new TExpertPage; }
+QWidget* MakeEepromPage(THlForm& form) { return new EepromPage(form); }
+QWidget* MakeDisplejPage(THlForm& form) { return new DisplayPage(form); }
+QWidget* MakeProtokolZmienPage(THlForm& form) { return new ChangeLogPage(form); }
+QWidget* MakeMenaPage(THlForm& form) { return new CurrencyPage(form); }
+QWidget* MakeZaokruhleniePage(THlForm& form) { return new RoundingPage(form); }
+QWidget* MakeKodovaniePage(THlForm& form) { return new EncodingPage(form); }
 // clang-format on

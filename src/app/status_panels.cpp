@@ -134,11 +134,6 @@ int TStatusPanels::checkedSpeed() const {
   return a ? a->data().toInt() : 0;
 }
 
-QString TStatusPanels::DisplayPortName(const std::string& port) {
-  const QString name = QString::fromStdString(port);
-  return name.startsWith(QStringLiteral("/dev/")) ? name.mid(5) : name;
-}
-
 void TStatusPanels::contextMenuEvent(QContextMenuEvent* event) {
   if (menuAvailable_) menu_->popup(event->globalPos(), searchAll_);
   event->accept();

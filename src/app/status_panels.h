@@ -44,9 +44,6 @@ class TStatusPanels : public QStatusBar {
   void CheckSpeed(int baud);
   int checkedSpeed() const;
 
-  // The port as panels 1 and 2 show it: the whole name without "/dev/".
-  static QString DisplayPortName(const std::string& port);
-
  signals:
   void searchAllPortsRequested();
   void searchConfiguredPortRequested();

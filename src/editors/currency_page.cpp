@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "editors/currency_commands.h"
-#include "editors/module_command.h"
 #include "editors/page_widgets.h"
 #include "model/eeprom_map.h"
 #include "transfer/device_services.h"
@@ -94,13 +93,13 @@ void CurrencyPage::Reload() {
   DeviceServices& s = services();
   dualText_->setText(fromBytes(currency::DecodeDualText(*s.eeprom)));
 
-  std::string reply;
-  if (!s.port || RequestReply(*s.port, currency::kReadCurrencyCommand, reply) != ReplyStatus::Ok) {
+  const auto answer = exchange(LengthPrefixedRequest(currency::kReadCurrencyCommand));
+  if (!answer || !answer->ok()) {
     if (s.messages) s.messages->ShowError("Chyba stahovania!");
     return;
   }
   if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
-  const currency::CurrencyReply r = currency::DecodeCurrencyReply(reply);
+  const currency::CurrencyReply r = currency::DecodeCurrencyReply(answer->reply);
   active_->setCurrentIndex(r.active - 1);  // -1: no entry selected
   dual_->setCurrentIndex(r.dual - 1);
   rate_->setText(QString::fromLatin1(r.rate.data(), static_cast<qsizetype>(r.rate.size())));
@@ -118,9 +117,5 @@ void CurrencyPage::Save() {
   if (!writeAndWait(eeprom::kMenaWriteRange.first, eeprom::kMenaWriteRange.last)) return;
   const std::string cmd = currency::WriteCurrencyCommand(
       active_->currentIndex() + 1, dual_->currentIndex() + 1, rate_->displayText().toStdString());
-  if (s.port && SendCommand(*s.port, cmd)) {
-    if (s.messages) s.messages->ShowInfo("Zápis v poriadku");
-  } else if (s.messages) {
-    s.messages->ShowError("! Chyba zápisu !");
-  }
+  sendCommandReported(cmd, "Zápis v poriadku", "! Chyba zápisu !");
 }

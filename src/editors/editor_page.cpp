@@ -7,6 +7,8 @@
 
 #include "editors/page_text_codec.h"
 #include "link/link_flags.h"
+#include "link/link_owner.h"
+#include "model/clock.h"
 #include "transfer/device_services.h"
 #include "transfer/dialogs.h"
 #include "transfer/show_message_thread.h"
@@ -14,17 +16,11 @@
 #include "transfer/transfer_worker.h"
 #include "transfer/wait_box.h"
 
-namespace {
-constexpr int kDeferredReloadPollMs = 200;
-constexpr qint64 kDeferredReloadLimitMs = 60000;
-}  // namespace
+EditorPage::EditorPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {}
 
-EditorPage::EditorPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
-  deferredReload_.setInterval(kDeferredReloadPollMs);
-  connect(&deferredReload_, &QTimer::timeout, this, &EditorPage::checkDeferredReload);
-}
-
-EditorPage::~EditorPage() = default;
+// After the owner has dropped the listener, none can run any more; a reload
+// already posted to this page goes with the page.
+EditorPage::~EditorPage() { cancelDeferredReload(); }
 
 void EditorPage::LoadDefaults() {
   if (!servicesReady()) return;
@@ -44,21 +40,29 @@ bool EditorPage::connected() const {
 void EditorPage::PageShown() {
   const bool wasConnected = connected();
   Reload();
-  if (!wasConnected && servicesReady()) {
-    deferredSince_.start();
-    deferredReload_.start();
-  }
+  if (!wasConnected && servicesReady()) deferReload();
 }
 
-void EditorPage::checkDeferredReload() {
-  if (deferredSince_.elapsed() > kDeferredReloadLimitMs) {
-    deferredReload_.stop();
-    return;
-  }
-  if (!connected()) return;
-  deferredReload_.stop();
+void EditorPage::deferReload() {
+  cancelDeferredReload();
+  LinkOwner* owner = services().owner;
+  if (!owner) return;
+  // Runs on the thread that frees the link: only post.
+  deferredId_ = owner->WhenFree(
+      [this] { QMetaObject::invokeMethod(this, [this] { deferredReloadDue(); }, Qt::QueuedConnection); });
+}
+
+void EditorPage::cancelDeferredReload() {
+  if (deferredId_ == 0) return;
+  if (servicesReady() && services().owner) services().owner->CancelWhenFree(deferredId_);
+  deferredId_ = 0;
+}
+
+void EditorPage::deferredReloadDue() {
+  if (deferredId_ == 0) return;  // cancelled after the listener had posted
+  deferredId_ = 0;
   // Only for the page still on screen, and never over the user's edits.
-  if (isVisible() && !changed()) Reload();
+  if (isVisible() && !changed() && connected()) ReloadVisible();
 }
 
 void EditorPage::ReloadVisible() { Reload(); }
@@ -69,7 +73,7 @@ bool EditorPage::leavePromptDue() const {
 }
 
 void EditorPage::Leave() {
-  deferredReload_.stop();
+  cancelDeferredReload();
   if (leavePromptDue()) {
     const DialogButton answer = services().dialogs->message(
         DialogIcon::Warning, std::string(), kUnsavedPromptText, kYes | kIgnore);
@@ -126,20 +130,16 @@ bool EditorPage::readRange(size_t first, size_t last) {
 }
 
 bool EditorPage::readRangeWith(TransferWorker* worker, size_t first, size_t last) {
-  if (!servicesReady() || !worker) return false;
-  DeviceServices& s = services();
-  if (!s.link->ConnectionState.load(std::memory_order_acquire)) return false;
-  deferredReload_.stop();  // this read is the one it waited for
+  if (!worker || !connected()) return false;
+  cancelDeferredReload();  // this read is the one it waited for
   worker->StartTransfer(first, last);
-  return s.waitBox->ShowModal() != 2;
+  return services().waitBox->ShowModal() == TransferResult::Success;
 }
 
 void EditorPage::writeInBackground(size_t first, size_t last) {
   if (!servicesReady() || !services().writePackets) return;
-  // The worker clears ConnectionState only once its thread runs; cleared here
-  // as well, a page shown right after this returns cannot start a read on the
-  // port while the write is using it.
-  services().link->ConnectionState.store(false, std::memory_order_release);
+  // The worker takes the link on this thread, so a page shown right after
+  // this returns already sees it busy.
   services().writePackets->StartTransfer(first, last);
 }
 
@@ -150,9 +150,57 @@ bool EditorPage::writeAndWait(size_t first, size_t last) {
 
 bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t last) {
   if (!servicesReady() || !worker) return false;
-  services().link->ConnectionState.store(false, std::memory_order_release);
   worker->StartTransfer(first, last);
-  return services().waitBox->ShowModal() != 2;
+  return services().waitBox->ShowModal() == TransferResult::Success;
+}
+
+bool EditorPage::runJob(PortJob job, bool cancellable) {
+  if (!connected() || !services().exchange || !services().waitBox) return false;
+  DeviceServices& s = services();
+  s.exchange->Start(std::move(job));
+  const TransferResult result =
+      cancellable ? s.waitBox->ShowModalCancellable([worker = s.exchange] { worker->Cancel(); })
+                  : s.waitBox->ShowModal();
+  return result == TransferResult::Success;
+}
+
+std::optional<std::vector<ExchangeAnswer>> EditorPage::exchanges(const std::vector<CommandExchange>& xs,
+                                                                 bool stopAtFailure) {
+  auto answers = std::make_shared<std::vector<ExchangeAnswer>>();
+  runJob([xs, answers, stopAtFailure](TRFPort& port) {
+    for (const CommandExchange& x : xs) {
+      answers->push_back(RunExchange(port, x));
+      const ExchangeStatus status = answers->back().status;
+      if (status == ExchangeStatus::Stopped || (stopAtFailure && status != ExchangeStatus::Ok)) break;
+    }
+    return true;
+  });
+  // A job that did not run leaves no answers; one stopped midway is no answer either.
+  if (answers->empty() || answers->back().status == ExchangeStatus::Stopped) return std::nullopt;
+  return std::move(*answers);
+}
+
+std::optional<ExchangeAnswer> EditorPage::exchange(const CommandExchange& x) {
+  auto answers = exchanges({x});
+  if (!answers) return std::nullopt;
+  return std::move(answers->front());
+}
+
+bool EditorPage::sendCommand(const std::string& bytes) {
+  const auto answer = exchange(SendOnly(bytes));
+  return answer && answer->ok();
+}
+
+bool EditorPage::sendCommandReported(const std::string& bytes, const std::string& okText,
+                                     const std::string& failText) {
+  const bool sent = sendCommand(bytes);
+  if (servicesReady() && services().messages) {
+    if (sent)
+      services().messages->ShowInfo(okText);
+    else
+      services().messages->ShowError(failText);
+  }
+  return sent;
 }
 
 void EditorPage::badCommand() {
@@ -184,3 +232,12 @@ std::optional<std::string> EditorPage::toBytes(const QString& text) {
 }
 
 QString EditorPage::fromBytes(const std::string& bytes) { return PageTextFromDevice(bytes, false); }
+
+const Clock& EditorPage::clock() const {
+  return servicesReady() && services().clock ? *services().clock : SystemClock();
+}
+
+QDateTime EditorPage::now() const {
+  const LocalDateTime t = clock().LocalNow();
+  return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.millisecond));
+}

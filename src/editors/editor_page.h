@@ -38,17 +38,20 @@
 // come from page_widgets.h. Widget tests run pages on FakePageHost
 // (tests/support/fake_page_host.h), or on a SimSession through useServices().
 #include <QAbstractButton>
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QPointer>
-#include <QTimer>
 #include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editors/page_host.h"
+#include "transfer/command_exchange.h"
+#include "transfer/exchange_worker.h"
 
+class Clock;
 class QLineEdit;
 class QPlainTextEdit;
 class TransferWorker;
@@ -77,9 +80,9 @@ class EditorPage : public QWidget {
 
   // The page came on top (tab switch). Default: Reload(). When the module is
   // not connected at that moment (a background write of the page left a
-  // moment ago is still running, say), the page reloads once the connection
-  // is back, if it is still on screen and unedited by then: otherwise it
-  // would offer "Zapíš do FM" over contents it never read.
+  // moment ago is still running, say), the page runs ReloadVisible() once the
+  // link is free again, if it is still on screen and unedited by then:
+  // otherwise it would offer "Zapíš do FM" over contents it never read.
   virtual void PageShown();
   // ReloadVisiblePage after a connection was made. Default: Reload().
   virtual void ReloadVisible();
@@ -89,8 +92,10 @@ class EditorPage : public QWidget {
   virtual void Leave();
   // True when Leave() would ask.
   bool leavePromptDue() const;
-  // True while the page waits for the connection to reload (see PageShown).
-  bool reloadPending() const { return deferredReload_.isActive(); }
+  // True while the page waits for the link to reload (see PageShown).
+  bool reloadPending() const { return deferredId_ != 0; }
+  // Drops a pending reload (a connection reloads the page itself).
+  void cancelDeferredReload();
 
   // The button a shortcut clicks; null when the shortcut does nothing here.
   virtual QAbstractButton* shortcutButton(PageShortcut which) const;
@@ -134,8 +139,29 @@ class EditorPage : public QWidget {
   bool writeAndWait(size_t first, size_t last);
   bool writeAndWaitWith(TransferWorker* worker, size_t first, size_t last);
 
+  // Command exchanges, each run on the exchange worker behind the wait box
+  // (the window keeps repainting). nullopt: not connected, services not
+  // ready, the link busy, or the exchange was stopped: decode nothing.
+  std::optional<ExchangeAnswer> exchange(const CommandExchange& x);
+  // Several in one wait, in order.
+  // stopAtFailure: nothing more is sent after an answer that is not Ok
+  // (a command sent in parts); the answers so far are returned.
+  std::optional<std::vector<ExchangeAnswer>> exchanges(const std::vector<CommandExchange>& xs,
+                                                       bool stopAtFailure = true);
+  // Sends a command that has no reply; true when it went out whole.
+  bool sendCommand(const std::string& bytes);
+  // The same, and says so in the status bar: okText (nothing when empty) or failText.
+  bool sendCommandReported(const std::string& bytes, const std::string& okText, const std::string& failText);
+  // Any other port job behind the wait box (cancellable: Escape on the box
+  // stops it). False: not run, failed or cancelled.
+  bool runJob(PortJob job, bool cancellable = false);
+
   // "Nesprávny príkaz !" in the status bar.
   void badCommand();
+
+  // "Now": the services' clock (tests fix it), the system's before they exist.
+  const Clock& clock() const;
+  QDateTime now() const;
 
   // Screen text <-> module bytes for the fields that follow the code-page
   // switch: code page 1250, then ToDeviceCodePage / FromDeviceCodePage while
@@ -156,12 +182,15 @@ class EditorPage : public QWidget {
 
  private:
   void showLength(QLineEdit* edit, bool toPanel);
-  bool connected() const;
-  void checkDeferredReload();
+  void deferReload();
+  void deferredReloadDue();
 
+ protected:
+  bool connected() const;
+
+ private:
   PageHost& host_;
   bool changed_ = false;
   QPointer<QAbstractButton> reload_, save_, defaults_;
-  QTimer deferredReload_;  // polls for the connection after a show without one
-  QElapsedTimer deferredSince_;
+  int deferredId_ = 0;  // LinkOwner::WhenFree id while a reload waits for the link
 };

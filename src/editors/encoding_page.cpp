@@ -194,11 +194,7 @@ void EncodingPage::Save() {
 
 void EncodingPage::SaveTableFile() {
   if (!servicesReady() || !services().dialogs) return;
-  FileDialogRequest request;
-  request.filter = "Binarne subory (*.bin);;Vsetky subory (*)";
-  request.defaultExtension = "bin";
-  request.mustExist = false;
-  const std::optional<std::string> path = services().dialogs->saveFile(request);
+  const std::optional<std::string> path = services().dialogs->saveFile(BinaryFileSaveRequest());
   if (!path) return;
   const std::optional<code_table::Columns> columns = readGrid();
   if (!columns) return;
@@ -211,11 +207,7 @@ void EncodingPage::SaveTableFile() {
 
 void EncodingPage::LoadTableFile() {
   if (!servicesReady() || !services().dialogs) return;
-  FileDialogRequest request;
-  request.filter = "Binarne subory (*.bin *.dat);;Vsetky subory (*)";
-  request.defaultExtension = "bin";
-  request.mustExist = true;
-  const std::optional<std::string> path = services().dialogs->openFile(request);
+  const std::optional<std::string> path = services().dialogs->openFile(BinaryFileOpenRequest());
   if (!path) return;
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(*path, code_table::kFileSize, bytes).ok()) {

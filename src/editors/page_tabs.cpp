@@ -32,7 +32,11 @@ EditorPage* leafOf(QWidget* page) {
 EditorPage* PageTabs::currentPage() const { return leafOf(tabs_->currentWidget()); }
 
 void PageTabs::ReloadVisiblePage() {
-  if (EditorPage* page = currentPage()) page->ReloadVisible();
+  EditorPage* page = currentPage();
+  if (!page) return;
+  // This is the reload a deferred one waited for: it runs once.
+  page->cancelDeferredReload();
+  page->ReloadVisible();
 }
 
 bool PageTabs::trigger(PageShortcut which) {

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editors/module_command.h"
 #include "editors/page_widgets.h"
 #include "model/eeprom_map.h"
 #include "transfer/device_services.h"
@@ -143,8 +142,6 @@ void PaymentsPage::Save() {
   payments::EncodePayments(t, *s.eeprom);
   if (!writeAndWait(eeprom::kPlatidlaRange.first, eeprom::kPlatidlaRange.last)) return;
   // The module notes the change in its change log.
-  if (!s.port || !SendCommand(*s.port, payments::kPaymentsChangedCommand)) {
-    if (s.messages) s.messages->ShowError("! Chyba zápisu !");
-  }
+  if (!sendCommand(payments::kPaymentsChangedCommand) && s.messages) s.messages->ShowError("! Chyba zápisu !");
   clearChanged();
 }

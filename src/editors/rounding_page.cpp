@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editors/module_command.h"
 #include "editors/page_widgets.h"
 #include "link/link_flags.h"
 #include "transfer/device_services.h"
@@ -61,14 +60,14 @@ RoundingPage::RoundingPage(PageHost& host, QWidget* parent) : EditorPage(host, p
 void RoundingPage::Reload() {
   if (!servicesReady()) return;
   DeviceServices& s = services();
-  if (!s.link->ConnectionState.load(std::memory_order_acquire) || !s.port) return;
-  std::string reply;
-  if (RequestReply(*s.port, rounding::kReadRoundingCommand, reply) != ReplyStatus::Ok) {
+  if (!connected()) return;
+  const auto answer = exchange(LengthPrefixedRequest(rounding::kReadRoundingCommand));
+  if (!answer || !answer->ok()) {
     if (s.messages) s.messages->ShowError("Chyba stahovania!");
     return;
   }
   if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
-  const std::vector<std::string> values = rounding::SplitRoundingReply(reply);
+  const std::vector<std::string> values = rounding::SplitRoundingReply(answer->reply);
   for (size_t i = 0; i < values.size(); ++i) {
     QLineEdit* edit = i % 2 == 0 ? valid_[i / 2] : coef_[i / 2];
     edit->setText(QString::fromLatin1(values[i].data(), static_cast<qsizetype>(values[i].size())));
@@ -88,16 +87,16 @@ void RoundingPage::Save() {
       }
     }
   }
-  // Only one thread may talk to the module; without a connection the port is
-  // closed or a search owns it.
-  const bool connected = s.link->ConnectionState.load(std::memory_order_acquire);
-  for (int r = 0; r < rounding::kRuleCount; ++r) {
-    const std::string cmd = rounding::WriteRoundingRuleCommand(
-        r + 1, valid_[r]->text().toStdString(), coef_[r]->text().toStdString());
-    if (!connected || !s.port || !SendCommand(*s.port, cmd)) {
-      if (s.messages) s.messages->ShowError("! Chyba zápisu !");
-      return;
-    }
-  }
-  if (s.messages) s.messages->ShowInfo("Zápis v poriadku");
+  // All rules in one wait; nothing more goes out after a rule that failed.
+  std::vector<CommandExchange> rules;
+  for (int r = 0; r < rounding::kRuleCount; ++r)
+    rules.push_back(SendOnly(rounding::WriteRoundingRuleCommand(r + 1, valid_[r]->text().toStdString(),
+                                                                coef_[r]->text().toStdString())));
+  const auto answers = exchanges(rules);
+  const bool all = answers && answers->size() == rules.size() && answers->back().ok();
+  if (!s.messages) return;
+  if (all)
+    s.messages->ShowInfo("Zápis v poriadku");
+  else
+    s.messages->ShowError("! Chyba zápisu !");
 }

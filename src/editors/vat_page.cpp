@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "editors/module_command.h"
 #include "editors/page_widgets.h"
 #include "link/link_flags.h"
 #include "model/eeprom_fields.h"
@@ -187,13 +186,7 @@ void VatPage::SaveRoundingLevel() {
 }
 
 void VatPage::send(const std::string& command) {
-  DeviceServices& s = services();
-  const bool connected = s.link->ConnectionState.load(std::memory_order_acquire);
-  if (!connected || !s.port || !SendCommand(*s.port, command)) {
-    if (s.messages) s.messages->ShowError("! Chyba zápisu !");
-    return;
-  }
-  if (s.messages) s.messages->ShowInfo("Zápis v poriadku");
+  if (!sendCommandReported(command, "Zápis v poriadku", "! Chyba zápisu !")) return;
   // Show what the fiscal memory holds now.
   Reload();
 }

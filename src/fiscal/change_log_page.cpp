@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "fiscal/setup_exchanges.h"
+#include "fiscal/setup_commands.h"
 #include "link/link_flags.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
@@ -43,18 +43,17 @@ ChangeLogPage::ChangeLogPage(PageHost& host, QWidget* parent) : EditorPage(host,
 void ChangeLogPage::Btn_reloadlogClick() {
   // Only while the module is connected: during a search or a background
   // write another thread owns the port.
-  if (!servicesReady()) return;
+  if (!connected()) return;
   DeviceServices& s = services();
-  if (!s.port || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
 
   Memo_e_log->clear();
-  const auto log = QueryChangeLog(*s.port);
-  if (!log) {
+  const auto log = exchange(ChangeLogExchange());
+  if (!log || log->status == ExchangeStatus::WriteFailed) {
     if (s.messages) s.messages->ShowError("Chyba stahovania!");
     return;
   }
   // The module ends its lines with CR LF; the memo wants plain line breaks.
-  QString text = fromBytes(*log);
+  QString text = fromBytes(log->reply);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   Memo_e_log->setPlainText(text);

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "editors/module_command.h"
 #include "editors/page_widgets.h"
 #include "fiscal/image_backup.h"
 #include "fiscal/setup_commands.h"
@@ -91,11 +90,7 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
 void EepromPage::BtnEepromLoadClick() {
   if (!servicesReady() || !services().dialogs) return;
   DeviceServices& s = services();
-  FileDialogRequest request;
-  request.filter = "Binarne subory (*.bin);;Vsetky subory (*)";
-  request.defaultExtension = "bin";
-  request.mustExist = false;
-  const auto path = s.dialogs->saveFile(request);
+  const auto path = s.dialogs->saveFile(BinaryFileSaveRequest());
   if (!path) return;
 
   // The pages keep what they had: the backup only borrows the image.
@@ -109,11 +104,7 @@ void EepromPage::BtnEepromLoadClick() {
 void EepromPage::BtnEepromSaveClick() {
   if (!servicesReady() || !services().dialogs) return;
   DeviceServices& s = services();
-  FileDialogRequest request;
-  request.filter = "Binarne subory (*.bin *.dat);;Vsetky subory (*)";
-  request.defaultExtension = "bin";
-  request.mustExist = true;
-  const auto path = s.dialogs->openFile(request);
+  const auto path = s.dialogs->openFile(BinaryFileOpenRequest());
   if (!path) return;
 
   // Only a complete image may reach the module; a partial one is refused
@@ -130,7 +121,7 @@ void EepromPage::BtnEepromSaveClick() {
     s.dialogs->message(DialogIcon::Warning, std::string(), kWrongPasswordText, kCancel);
     return;
   }
-  if (!s.port || !SendCommand(*s.port, ServicePasswordCommand(*password))) {
+  if (!sendCommand(ServicePasswordCommand(*password))) {
     // Without the unlock the module would refuse every block.
     if (s.messages) s.messages->ShowError(kWriteErrorText);
     return;
@@ -153,10 +144,5 @@ void EepromPage::BtnMakeResetClick() {
     badCommand();
     return;
   }
-  const bool sent = s.port && SendCommand(*s.port, MasterResetCommand(*bytes));
-  if (!s.messages) return;
-  if (sent)
-    s.messages->ShowInfo(kWriteOkText);
-  else
-    s.messages->ShowError(kWriteErrorText);
+  sendCommandReported(MasterResetCommand(*bytes), kWriteOkText, kWriteErrorText);
 }

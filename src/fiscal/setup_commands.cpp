@@ -29,3 +29,21 @@ std::string ServicePasswordCommand(const std::string& password) {
 std::string MasterResetCommand(const std::string& password) {
   return "\x1B~" + password + "\r\n";
 }
+
+CommandExchange FirmwareVersionExchange() {
+  return SendAndRead(kFirmwareVersionCommand, ReplyRule::UpTo, kFirmwareVersionReplyLength);
+}
+
+CommandExchange CardSerialExchange() {
+  return SendAndRead(kCardSerialCommand, ReplyRule::Exactly, kCardSerialReplyLength);
+}
+
+CommandExchange FiscalSerialExchange() {
+  return SendAndRead(kFiscalSerialCommand, ReplyRule::UpTo, kFiscalSerialReplyLength);
+}
+
+CommandExchange ChangeLogExchange() {
+  CommandExchange x = SendAndRead(kChangeLogCommand, ReplyRule::Pieces, kChangeLogPiece);
+  x.limit = kChangeLogMaxBytes;
+  return x;
+}

@@ -3,6 +3,8 @@
 // Plain C++: every command is a pure function of plain values.
 #include <string>
 
+#include "transfer/command_exchange.h"
+
 // The PC's local time to the minute; seconds are never sent.
 struct LocalMinute {
   int year = 2000;
@@ -19,7 +21,18 @@ inline const std::string kChangeLogCommand = "\x1Bg";         // reply: pieces o
 
 constexpr int kFirmwareVersionReplyLength = 6;
 constexpr int kCardSerialReplyLength = 16;
+constexpr int kFiscalSerialReplyLength = 6;  // 2 bytes the tool skips, then the 4-byte serial
 constexpr int kClockCommandLength = 28;
+// The module ends its change log with a piece shorter than 10 bytes; one that
+// never stops must not hold the tool forever.
+constexpr int kChangeLogPiece = 10;
+constexpr size_t kChangeLogMaxBytes = 64 * 1024;
+
+// The exchanges of the setup and change-log pages.
+CommandExchange FirmwareVersionExchange();  // ESC ! v: whatever arrives of 6 bytes
+CommandExchange CardSerialExchange();       // ESC @: 16 bytes
+CommandExchange FiscalSerialExchange();     // ESC ! I: up to 6 bytes
+CommandExchange ChangeLogExchange();        // ESC g: pieces of 10 until a shorter one
 
 // ESC t "11111", ten position/digit pairs (day, month, year units first, then
 // hour and minute), CR. The module takes the century from its own clock.

@@ -106,3 +106,8 @@ void WriteModuleSetup(MemoryImage& image, const ModuleSetupChoice& c) {
   if (const auto h = HandshakeByteFromIndex(c.handshakeIndex)) WriteU8(image, kCombo_e_handshake, *h);
   WriteU8(image, kEdit_e_id_kb6100, static_cast<uint8_t>(c.id & 0xFF));
 }
+
+std::string FiscalSerialReplyText(const std::string& reply) {
+  if (reply.size() < 2) return kFiscalSerialUnknown;
+  return FiscalSerialText(reinterpret_cast<const uint8_t*>(reply.data()) + 2, reply.size() - 2);
+}

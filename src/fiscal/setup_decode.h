@@ -25,6 +25,9 @@ std::optional<uint32_t> CardSerialIfComplete(const uint8_t* reply, size_t n);
 // five digits. Fewer than four bytes give "KR00000".
 std::string FiscalSerialText(const uint8_t* four, size_t n);
 inline const std::string kFiscalSerialUnknown = "KR00000";
+// The whole ESC ! I reply: the two leading bytes are skipped; a reply without
+// them gives "KR00000".
+std::string FiscalSerialReplyText(const std::string& reply);
 
 // ---- identification group --------------------------------------------------
 

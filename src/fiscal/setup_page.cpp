@@ -16,14 +16,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "editors/module_command.h"
 #include "editors/page_widgets.h"
 #include "fiscal/eeprom_page.h"
 #include "fiscal/setup_commands.h"
 #include "fiscal/setup_decode.h"
-#include "fiscal/setup_exchanges.h"
 #include "link/detect_texts.h"
 #include "link/link_flags.h"
+#include "link/link_owner.h"
 #include "model/eeprom_map.h"
 #include "model/prom_layout.h"
 #include "transfer/device_services.h"
@@ -64,10 +63,7 @@ LocalMinute ToMinute(const QDateTime& t) {
 
 }  // namespace
 
-SetupPage::SetupPage(PageHost& host, QWidget* parent, LocalClock clock)
-    : EditorPage(host, parent), clock_(clock ? std::move(clock) : [] {
-        return QDateTime::currentDateTime();
-      }) {
+SetupPage::SetupPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
   setObjectName("TabSheetSetup");
 
   // Tax numbers sit above the groups.
@@ -279,7 +275,7 @@ bool SetupPage::connected() const {
 }
 
 void SetupPage::tickClock() {
-  const QDateTime now = clock_();
+  const QDateTime now = this->now();
   const QLocale locale;
   clockLabel->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
                       now.time().toString(QStringLiteral("HH:mm:ss")));
@@ -359,11 +355,8 @@ void SetupPage::BtnISetupReloadClick() {
   if (!connected()) return;
   DeviceServices& s = services();
 
-  TRFPort* port = s.port;
-  if (port) {
-    if (const auto reply = QueryFirmwareVersion(*port))
-      FlashVersion->setText(fromBytes(FlashVersionText(*reply)));
-  }
+  if (const auto version = exchange(FirmwareVersionExchange()); version && version->status != ExchangeStatus::WriteFailed)
+    FlashVersion->setText(fromBytes(FlashVersionText(version->reply)));
 
   if (!readRange(eeprom::kModuleSetupRange.first, eeprom::kModuleSetupRange.last)) return;
   const ModuleSetup m = ReadModuleSetup(*s.eeprom);
@@ -374,12 +367,15 @@ void SetupPage::BtnISetupReloadClick() {
   if (m.handshakeIndex) Combo_e_handshake->setCurrentIndex(*m.handshakeIndex);
   Edit_e_id_kb6100->setValue(m.id);
 
-  if (!port) return;
-  if (const auto serial = QueryCardSerial(*port)) {
-    s.link->CardSerial.store(*serial, std::memory_order_release);
+  // Both queries in one wait: the serials are asked for one after the other.
+  const auto answers = exchanges({CardSerialExchange(), FiscalSerialExchange()}, /*stopAtFailure=*/false);
+  if (!answers || answers->size() != 2) return;
+  const std::string& card = (*answers)[0].reply;
+  if (const auto serial = CardSerialIfComplete(reinterpret_cast<const uint8_t*>(card.data()), card.size())) {
+    s.owner->flags().CardSerial.store(*serial, std::memory_order_release);
     ShowCardSerial(*serial);
   }
-  Label_p_vyrcis->setText(QString::fromStdString(QueryFiscalSerialText(*port)));
+  Label_p_vyrcis->setText(QString::fromStdString(FiscalSerialReplyText((*answers)[1].reply)));
 }
 
 void SetupPage::BtnISetupSaveClick() {
@@ -401,16 +397,8 @@ void SetupPage::BtnISetupSaveClick() {
 }
 
 void SetupPage::BtnSetDateClick() {
-  if (!servicesReady()) return;
-  DeviceServices& s = services();
-  const bool sent = s.port && SendCommand(*s.port, ClockCommand(ToMinute(clock_())));
   // The module does not answer the clock command: "OK" only says it went out whole.
-  if (s.messages) {
-    if (sent)
-      s.messages->ShowInfo(kClockSetText);
-    else
-      s.messages->ShowError(kWriteErrorText);
-  }
+  sendCommandReported(ClockCommand(ToMinute(now())), kClockSetText, kWriteErrorText);
 }
 
 void SetupPage::ShowIdentity(const QString& reply) { FMVersion->setText(reply); }

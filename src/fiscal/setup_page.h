@@ -6,8 +6,6 @@
 // Ctrl+R / Ctrl+N act on the module-setup group. Showing the page reads the
 // identification, the module setup and the master-reset counter of the
 // "Eeprom" page (found among the main window's children).
-#include <QDateTime>
-#include <functional>
 
 #include "editors/editor_page.h"
 
@@ -26,10 +24,7 @@ class SetupPage : public EditorPage {
   Q_OBJECT
 
  public:
-  // The PC's local date and time; tests inject their own.
-  using LocalClock = std::function<QDateTime()>;
-
-  explicit SetupPage(PageHost& host, QWidget* parent = nullptr, LocalClock clock = {});
+  explicit SetupPage(PageHost& host, QWidget* parent = nullptr);
 
   // Handlers, named after their controls.
   void TabSheetSetupShow();
@@ -78,7 +73,6 @@ class SetupPage : public EditorPage {
   void tickClock();
   bool connected() const;
 
-  LocalClock clock_;
   QTimer* clockTimer_;
   QWidget* logotypeArea_;
 };

@@ -40,11 +40,12 @@ void LowerPriority() {
 }  // namespace
 
 struct FMDetectThread::Impl {
-  Impl(TDetectMode m, TRFPort& p, LinkFlags& f, DetectUi& u, PortEnumerator* e)
-      : mode(m), port(p), flags(f), ui(u), enumerator(e) {}
+  Impl(TDetectMode m, TRFPort& p, LinkOwner& o, DetectUi& u, PortEnumerator* e)
+      : mode(m), port(p), owner(o), flags(o.flags()), ui(u), enumerator(e) {}
 
   TDetectMode mode;
   TRFPort& port;
+  LinkOwner& owner;
   LinkFlags& flags;
   DetectUi& ui;
   PortEnumerator* enumerator;
@@ -52,6 +53,7 @@ struct FMDetectThread::Impl {
   std::atomic<bool> running{true};
   mutable std::mutex replyMutex;
   std::string reply;
+  bool found = false;  // search thread only
   std::jthread thread;  // started last, once everything above exists
 
   bool Stopped() const { return stop.stop_requested(); }
@@ -60,14 +62,16 @@ struct FMDetectThread::Impl {
     stop = token;
     SetCurrentStopToken(token);
     LowerPriority();
-    Search();
+    if (owner.BeginSearch()) {
+      Search();
+      // Given back if the search ended without Finish (not found, stopped, failed).
+      if (!found) owner.EndSearch(false);
+    }
     running.store(false, std::memory_order_release);
     flags.DetectRunning.store(false, std::memory_order_release);
   }
 
   void Search() {
-    flags.ConnectionState.store(false, std::memory_order_release);
-    BusyDelay(300);  // also lets start-up finish creating the other threads
     if (Stopped()) return;
     const DetectStartSettings settings = ui.StartSettings();
     const bool scan =
@@ -186,15 +190,17 @@ struct FMDetectThread::Impl {
 
   void Finish() {
     if (Stopped()) return;
-    flags.ConnectionState.store(true, std::memory_order_release);
+    // The link is given back before the window reloads its page on it.
+    found = true;
+    owner.EndSearch(true);
     ui.ShowConnected(port.Port());
   }
 };
 
-FMDetectThread::FMDetectThread(TDetectMode mode, TRFPort& port, LinkFlags& flags, DetectUi& ui,
+FMDetectThread::FMDetectThread(TDetectMode mode, TRFPort& port, LinkOwner& owner, DetectUi& ui,
                                PortEnumerator* enumerator)
-    : impl_(std::make_unique<Impl>(mode, port, flags, ui, enumerator)) {
-  flags.DetectRunning.store(true, std::memory_order_release);
+    : impl_(std::make_unique<Impl>(mode, port, owner, ui, enumerator)) {
+  owner.flags().DetectRunning.store(true, std::memory_order_release);
   impl_->thread = std::jthread([impl = impl_.get()](std::stop_token token) { impl->Run(token); });
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "link/link_flags.h"
+#include "link/link_owner.h"
 
 class TRFPort;
 class PortEnumerator;
@@ -37,13 +37,15 @@ class DetectUi {
 // One search on its own thread. Stop() asks it to stop; the destructor asks and joins.
 // A stop ends any port wait at once (within a few ms); the search then takes no
 // further user-interface step and clears DetectRunning. The constructor sets
-// DetectRunning. Join() (and the destructor) must not run on the user-interface
+// DetectRunning. The search holds the link (LinkOwner::BeginSearch) while it
+// probes, and gives it back with its result before its last user-interface
+// step; a link that is busy when the search starts ends it at once. Join() (and the destructor) must not run on the user-interface
 // thread while a step may still be waiting for it: stop, then let the event
 // loop run until DetectRunning is false, then join.
 // Panel and label texts: detect_texts.h (PanelPortName, ProbingText, CardSerialText).
 class FMDetectThread {
  public:
-  FMDetectThread(TDetectMode mode, TRFPort& port, LinkFlags& flags, DetectUi& ui,
+  FMDetectThread(TDetectMode mode, TRFPort& port, LinkOwner& owner, DetectUi& ui,
                  PortEnumerator* enumerator = nullptr);
   ~FMDetectThread();
   void Stop();

@@ -1,12 +1,16 @@
 #pragma once
-// What the pages use of the data module TDM1: the port, the images, the
-// workers, the flags and the feedback. TDM1 (app) fills it once it exists;
+// What the pages use of the data module TDM1: the images, the workers, the
+// link owner, the flags and the feedback. Pages never use the port itself:
+// every exchange goes through a worker. TDM1 (app) fills it once it exists;
 // pages are created before it and receive it when it is ready.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
+class Clock;
 class Dialogs;
+class ExchangeWorker;
+class LinkOwner;
 class LinkControls;
 class MemoryImage;
 class TRFPort;
@@ -19,7 +23,8 @@ struct TransferFlags;
 
 struct DeviceServices {
   TRFPort* port = nullptr;
-  LinkFlags* link = nullptr;
+  LinkFlags* link = nullptr;     // read ConnectionState here; LinkOwner writes it
+  LinkOwner* owner = nullptr;
   TransferFlags* transfer = nullptr;
   MemoryImage* eeprom = nullptr;  // EepromImage
   MemoryImage* prom = nullptr;    // PromImage
@@ -27,6 +32,7 @@ struct DeviceServices {
   TransferWorker* writePackets = nullptr;
   TransferWorker* readProm = nullptr;
   TransferWorker* writeProm = nullptr;
+  ExchangeWorker* exchange = nullptr;  // command exchanges and other port jobs
   TShowMessageThread* messages = nullptr;
   Dialogs* dialogs = nullptr;
   WaitBox* waitBox = nullptr;
@@ -35,4 +41,5 @@ struct DeviceServices {
   // "Automatická konverzia na Latin 2", read at each conversion.
   std::function<bool()> autoRecode = [] { return false; };
   uint8_t freeCellValue = 0;  // FreeCellValue (p_free)
+  Clock* clock = nullptr;     // null: the system's clock
 };

@@ -24,6 +24,11 @@ struct FileDialogRequest {
   bool mustExist = true;         // open dialogs: the path and the file must exist
 };
 
+// The binary-file dialogs (image files, code tables): open offers *.bin and
+// *.dat, save offers *.bin; both add ".bin" to a name typed without one.
+FileDialogRequest BinaryFileOpenRequest();
+FileDialogRequest BinaryFileSaveRequest();
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

@@ -16,7 +16,7 @@ namespace {
 // Starts the transfer and waits for it in the wait box; true on success.
 bool Run(TransferWorker& worker, WaitBox& waitBox, size_t first, size_t last) {
   worker.StartTransfer(first, last);
-  return waitBox.ShowModal() == 1;
+  return waitBox.ShowModal() == TransferResult::Success;
 }
 
 }  // namespace

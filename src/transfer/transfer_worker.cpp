@@ -11,7 +11,7 @@
 
 #include "link/block_device.h"
 #include "link/link_controls.h"
-#include "link/link_flags.h"
+#include "link/link_owner.h"
 #include "link/thread_stop.h"
 #include "link/ui_thread.h"
 #include "model/memory_image.h"
@@ -33,8 +33,8 @@ struct Request {
   std::vector<uint8_t> snapshot;
 };
 
-constexpr int kSuccess = 1;
-constexpr int kFailure = 2;
+constexpr TransferResult kSuccess = TransferResult::Success;
+constexpr TransferResult kFailure = TransferResult::Failure;
 
 bool SafeBlockRead(BlockDevice& device, uint32_t address, uint8_t* to, MemorySelector selector) {
   try {
@@ -60,9 +60,9 @@ struct TransferWorker::Impl {
 
   bool writing() const { return direction == TransferDirection::Write; }
   void Body(std::stop_token stop);
-  int Transfer(const Request& request, const std::stop_token& stop);
-  int MoveBlocks(const Request& request, const std::stop_token& stop);
-  int LoadFromFile(const Request& request, const std::stop_token& stop);
+  TransferResult Transfer(const Request& request, const std::stop_token& stop);
+  TransferResult MoveBlocks(const Request& request, const std::stop_token& stop);
+  TransferResult LoadFromFile(const Request& request, const std::stop_token& stop);
 
   const TransferDirection direction;
   const MemorySelector selector;
@@ -90,15 +90,15 @@ TransferWorker::~TransferWorker() {
 void TransferWorker::StartTransfer(size_t first, size_t last) {
   Impl& w = *impl_;
   w.deps.flags.TransferDone.store(false, std::memory_order_release);
+  // Taken here on the user-interface thread, so a page shown right after a
+  // background write is handed over already sees the link as busy.
+  if (!w.deps.owner.TryAcquire(LinkState::Transferring)) {
+    w.deps.flags.Finish(kFailure);
+    return;
+  }
   // Disabled before the worker can see the range, so its EnableLinkControls
   // always comes after this call.
-  if (w.writing()) {
-    // Cleared here on the user-interface thread, not only when the worker
-    // starts: a page shown right after a background write is handed over
-    // must already see the port as busy and start no read of its own.
-    w.deps.link.ConnectionState.store(false, std::memory_order_release);
-    w.deps.controls.DisableLinkControls();
-  }
+  if (w.writing()) w.deps.controls.DisableLinkControls();
   Request request{first, last, {}};
   if (w.writing()) {
     if (auto span = BlocksOfRange(first, last, w.deps.image.size()))
@@ -116,12 +116,9 @@ void TransferWorker::StartTransfer(size_t first, size_t last) {
   }
   // The worker has already stopped (program exit): end the request as failed
   // at once so that no wait box waits for it.
-  if (w.writing()) {
-    w.deps.link.ConnectionState.store(true, std::memory_order_release);
-    w.deps.controls.EnableLinkControls();
-  }
-  w.deps.flags.TransferOutcome.store(kFailure, std::memory_order_release);
-  w.deps.flags.TransferDone.store(true, std::memory_order_release);
+  w.deps.owner.Release();
+  if (w.writing()) w.deps.controls.EnableLinkControls();
+  w.deps.flags.Finish(kFailure);
 }
 
 void TransferWorker::Stop() { impl_->thread.request_stop(); }
@@ -151,28 +148,27 @@ void TransferWorker::Impl::Body(std::stop_token stop) {
     }
     // Thread priorities: std threads have no portable priority, and the
     // worker spends its time waiting on the port anyway; nothing to raise.
-    const int outcome = Transfer(request, stop);
-    deps.flags.TransferOutcome.store(outcome, std::memory_order_release);
-    if (writing()) {
-      deps.link.ConnectionState.store(true, std::memory_order_release);
-      // At exit the user-interface thread may be waiting for this worker;
-      // a blocking hand-over then would never return, and nothing needs
-      // enabling in a closing window.
-      if (!stop.stop_requested()) deps.ui.runAndWait([this] { deps.controls.EnableLinkControls(); });
-    }
+    const TransferResult outcome = Transfer(request, stop);
+    // Given back before TransferDone: the page may start its next exchange
+    // as soon as the wait box returns.
+    deps.owner.Release();
+    // At exit the user-interface thread may be waiting for this worker;
+    // a blocking hand-over then would never return, and nothing needs
+    // enabling in a closing window.
+    if (writing() && !stop.stop_requested())
+      deps.ui.runAndWait([this] { deps.controls.EnableLinkControls(); });
     // Last of all: the wait box may return as soon as it sees this.
-    deps.flags.TransferDone.store(true, std::memory_order_release);
+    deps.flags.Finish(outcome);
   }
   running.store(false, std::memory_order_release);
 }
 
-int TransferWorker::Impl::Transfer(const Request& request, const std::stop_token& stop) {
-  if (writing()) deps.link.ConnectionState.store(false, std::memory_order_release);
+TransferResult TransferWorker::Impl::Transfer(const Request& request, const std::stop_token& stop) {
   if (!writing() && deps.flags.ReadFromFile.load(std::memory_order_acquire)) return LoadFromFile(request, stop);
   return MoveBlocks(request, stop);
 }
 
-int TransferWorker::Impl::MoveBlocks(const Request& request, const std::stop_token& stop) {
+TransferResult TransferWorker::Impl::MoveBlocks(const Request& request, const std::stop_token& stop) {
   const auto span = BlocksOfRange(request.first, request.last, deps.image.size());
   if (!span || (writing() && request.snapshot.size() != span->count * kBlockSize)) {
     deps.messages.ShowError(TransferFailureText(direction));
@@ -200,14 +196,10 @@ int TransferWorker::Impl::MoveBlocks(const Request& request, const std::stop_tok
   return kSuccess;
 }
 
-int TransferWorker::Impl::LoadFromFile(const Request& request, const std::stop_token& stop) {
+TransferResult TransferWorker::Impl::LoadFromFile(const Request& request, const std::stop_token& stop) {
   std::optional<std::string> path;
   if (!stop.stop_requested()) {
-    FileDialogRequest dialog;
-    dialog.filter = "Binarne subory (*.bin *.dat);;Vsetky subory (*)";
-    dialog.defaultExtension = "bin";
-    dialog.mustExist = true;
-    deps.ui.runAndWait([&] { path = deps.dialogs.openFile(dialog); });
+    deps.ui.runAndWait([&] { path = deps.dialogs.openFile(BinaryFileOpenRequest()); });
   }
   const bool loaded = path && LoadRangeFromFile(*path, deps.image, request.first, request.last);
   // Cleared whatever happened, so the next read goes to the module again.

@@ -14,7 +14,7 @@ class LinkControls;
 class MemoryImage;
 class TShowMessageThread;
 class UiThread;
-struct LinkFlags;
+class LinkOwner;
 struct TransferFlags;
 
 // What a worker needs of the data module.
@@ -22,7 +22,7 @@ struct TransferWorkerDeps {
   BlockDevice& device;
   MemoryImage& image;
   TransferFlags& flags;
-  LinkFlags& link;
+  LinkOwner& owner;
   TShowMessageThread& messages;
   UiThread& ui;
   LinkControls& controls;
@@ -34,8 +34,9 @@ class TransferWorker {
   TransferWorker(TransferDirection direction, MemorySelector selector, TransferWorkerDeps deps);
   virtual ~TransferWorker();  // asks to stop and joins
 
-  // User-interface thread: TransferDone := false, set the range, the write
-  // workers disable the link controls, then wake the worker. Returns at once.
+  // User-interface thread: TransferDone := false, take the link (a busy link
+  // ends the request at once as failed), set the range, the write workers
+  // disable the link controls, then wake the worker. Returns at once.
   void StartTransfer(size_t first, size_t last);
 
   void Stop();  // cooperative: an idle worker ends at once, a busy one at its next port wait

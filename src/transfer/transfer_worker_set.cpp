@@ -2,8 +2,9 @@
 
 #include "transfer/device_services.h"
 
-TransferWorkerSet::TransferWorkerSet(const TransferWorkerDeps& eeprom, const TransferWorkerDeps& prom)
-    : writePackets(eeprom), readPackets(eeprom), readProm(prom), writeProm(prom) {}
+TransferWorkerSet::TransferWorkerSet(const TransferWorkerDeps& eeprom, const TransferWorkerDeps& prom,
+                                     const ExchangeWorkerDeps& exchangeDeps)
+    : writePackets(eeprom), readPackets(eeprom), readProm(prom), writeProm(prom), exchange(exchangeDeps) {}
 
 TransferWorkerSet::~TransferWorkerSet() {
   // All asked first, so a busy worker does not hold up the others' stop.
@@ -17,10 +18,12 @@ std::array<TransferWorker*, 4> TransferWorkerSet::inOrder() {
 
 void TransferWorkerSet::StopAll() {
   for (TransferWorker* w : inOrder()) w->Stop();
+  exchange.Stop();
 }
 
 void TransferWorkerSet::JoinAll() {
   for (TransferWorker* w : inOrder()) w->Join();
+  exchange.Join();
 }
 
 void TransferWorkerSet::AttachTo(DeviceServices& services) {
@@ -28,4 +31,5 @@ void TransferWorkerSet::AttachTo(DeviceServices& services) {
   services.readPackets = &readPackets;
   services.readProm = &readProm;
   services.writeProm = &writeProm;
+  services.exchange = &exchange;
 }

@@ -1,11 +1,20 @@
 #pragma once
+#include <functional>
 
-// The modal "Čakajte prosím" box: ShowModal() blocks the user-interface
-// thread until the transfer started just before ends and returns its
-// outcome (1 success, 2 failure). Show() shows it without waiting (exit).
+#include "transfer/transfer_flags.h"
+
+// The modal "Čakajte prosím" box: ShowModal() holds the user-interface thread
+// (events still running) until the transfer or exchange started just before
+// ends, and returns its outcome. Show() shows it without waiting (exit).
 class WaitBox {
  public:
   virtual ~WaitBox() = default;
-  virtual int ShowModal() = 0;
+  virtual TransferResult ShowModal() = 0;
+  // The same, and Escape on the box calls cancel (the worker then ends the
+  // request as failed). The default ignores cancel.
+  virtual TransferResult ShowModalCancellable(const std::function<void()>& cancel) {
+    (void)cancel;
+    return ShowModal();
+  }
   virtual void Show() = 0;
 };

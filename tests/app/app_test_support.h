@@ -8,6 +8,17 @@
 #include <unistd.h>
 
 #include "app/kr_application.h"
+#include "editors/editor_page.h"
+
+// A page that counts what the window asks of it (put it on a tab and show it).
+class CountingPage : public EditorPage {
+ public:
+  using EditorPage::EditorPage;
+  void ReloadVisible() override { ++reloads; }
+  void PageShown() override { ++shown; }
+  void Leave() override { ++left; }
+  int reloads = 0, shown = 0, left = 0;
+};
 
 // The tests' KrApplication (offscreen unless QT_QPA_PLATFORM says otherwise).
 inline void EnsureKrApp() {

@@ -15,6 +15,8 @@
 #include "app/hl_form.h"
 #include "app/ini_profile.h"
 #include "app/status_panels.h"
+#include "fiscal/setup_page.h"
+#include "link/detect_texts.h"
 #include "app_test_support.h"
 #include "support/pty_peer.h"
 #include "support/scripted_dialogs.h"
@@ -219,24 +221,25 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   ports.list = {peer.Path()};
   const std::string path = Settings(peer.Path());
   THlForm* f = nullptr;
-  int reloads = 0;
+  CountingPage* countingPage = nullptr;
   {
     form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, path);
     f = form.get();
-    auto* version = new QLabel("KR5100", f->pages()->widget(0));
-    version->setObjectName("FMVersion");
-    f->pageSlot(0)->reload = [&] { ++reloads; };
+    auto* counting = new CountingPage(*f);
+    f->pages()->insertTab(0, counting, "Counting");
+    f->pages()->setCurrentIndex(0);
+    countingPage = counting;
     box = std::make_unique<TFormWaitR>(f);
     dm = std::make_unique<TDM1>(*f, *box, DataModuleOptions{path, &ports, &dialogs});
   }
   TStatusPanels& panels = f->statusPanels();
   ASSERT_TRUE(PumpUntil([&] { return dm->linkFlags().ConnectionState.load(); }, 5000));
   ASSERT_TRUE(SearchEnded());
-  EXPECT_EQ(panels.portText(), TStatusPanels::DisplayPortName(peer.Path()));
+  EXPECT_EQ(panels.portText(), QString::fromStdString(PanelPortName(peer.Path())));
   EXPECT_FALSE(panels.portText().startsWith("/dev/"));
   EXPECT_EQ(panels.panel2Text(), "");
-  EXPECT_EQ(reloads, 1);
-  EXPECT_EQ(f->findChild<QLabel*>("FMVersion")->text(), "KB5100 v2");
+  EXPECT_EQ(countingPage->reloads, 1);
+  EXPECT_EQ(f->setupPage().FMVersion->text(), "KB5100 v2");
   EXPECT_TRUE(dm->port().Connected());
 
   // "Nastav" while connected reopens the port with the new settings.
@@ -255,7 +258,7 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   panels.searchCurrentAction()->trigger();  // "Hľadaj na aktuálnom porte"
   ASSERT_TRUE(PumpUntil([&] { return dm->linkFlags().ConnectionState.load(); }, 5000));
   ASSERT_TRUE(SearchEnded());
-  EXPECT_EQ(reloads, 2);
+  EXPECT_EQ(countingPage->reloads, 2);
 
   // The speed step: the port, the radio item and the FLASH page's list.
   auto* flashList = new QComboBox(f->pages()->widget(f->pageIndex("FLASH")));

@@ -11,6 +11,7 @@
 #include "link/block_device.h"
 #include "link/link_controls.h"
 #include "link/link_flags.h"
+#include "link/link_owner.h"
 #include "model/memory_image.h"
 #include "support/recording_message_label.h"
 #include "support/scripted_dialogs.h"
@@ -65,6 +66,7 @@ class FormWaitRTest : public ::testing::Test {
   TFormWaitR box{&owner};
   TransferFlags flags;
   LinkFlags link;
+  LinkOwner linkOwner{link};
   FakeDevice device;
   MemoryImage image{kEepromImageSize};
   RecordingMessageLabel label;
@@ -73,7 +75,7 @@ class FormWaitRTest : public ::testing::Test {
   QtUiThread ui;
   NoControls controls;
   WatchingDialogs dialogs;
-  TReadPacketsThread reader{TransferWorkerDeps{device, image, flags, link, messages, ui, controls,
+  TReadPacketsThread reader{TransferWorkerDeps{device, image, flags, linkOwner, messages, ui, controls,
                                                dialogs}};
 };
 
@@ -81,7 +83,7 @@ TEST_F(FormWaitRTest, ReturnsTheOutcomeOfTheTransferStartedBefore) {
   for (bool fail : {false, true}) {
     device.fail = fail;
     reader.StartTransfer(740, 1156);
-    EXPECT_EQ(box.ShowModal(), fail ? 2 : 1);
+    EXPECT_EQ(box.ShowModal(), fail ? TransferResult::Failure : TransferResult::Success);
     EXPECT_FALSE(flags.TransferDone.load());  // taken by the box
     EXPECT_FALSE(box.isVisible());
   }
@@ -91,7 +93,7 @@ TEST_F(FormWaitRTest, ReturnsTheOutcomeOfTheTransferStartedBefore) {
 TEST_F(FormWaitRTest, StaysOffScreenWhileTheReadTakesItsBytesFromAFile) {
   flags.ReadFromFile = true;
   reader.StartTransfer(0, 100);
-  EXPECT_EQ(box.ShowModal(), 2);  // the dialog was cancelled
+  EXPECT_EQ(box.ShowModal(), TransferResult::Failure);  // the dialog was cancelled
   EXPECT_EQ(dialogs.openAsked(), 1);
   EXPECT_FALSE(dialogs.boxVisibleAtDialog);
   EXPECT_FALSE(flags.ReadFromFile.load());

@@ -15,6 +15,7 @@
 #include "app/message_label.h"
 #include "app/qt_ui_thread.h"
 #include "app/status_panels.h"
+#include "fiscal/setup_page.h"
 #include "app_test_support.h"
 
 namespace {
@@ -149,14 +150,14 @@ TEST_F(HlFormTest, LinkControlsFollowTheirConditionsAndTheUserMode) {
 
 TEST_F(HlFormTest, SearchStepsShowTheirTextsFromTheSearchThread) {
   THlForm form({"/setup"}, noFile());
-  auto* version = new QLabel("KR5100", form.pages()->widget(0));
-  version->setObjectName("FMVersion");
-  auto* cid = new QLabel(form.pages()->widget(0));
-  cid->setObjectName("CID");
+  QLabel* version = form.setupPage().FMVersion;
+  QLabel* cid = form.setupPage().CID;
   auto* exchange = new QPushButton("Načítaj z FM", form.pages()->widget(0));
   form.RegisterLinkControl(exchange);
-  int reloads = 0;
-  form.pageSlot(0)->reload = [&] { ++reloads; };
+  auto* counting = new CountingPage(form);
+  form.pages()->insertTab(0, counting, "Counting");
+  form.pages()->setCurrentIndex(0);
+  const int& reloads = counting->reloads;
   int speed = 0;
   QtUiThread ui;
   FormDetectUi detect(form, ui, [&](int baud) { speed = baud; });
@@ -213,27 +214,25 @@ TEST_F(HlFormTest, SearchStepsShowTheirTextsFromTheSearchThread) {
   EXPECT_EQ(start.baudIndex, form.expertPage().StartSettings().baudIndex);
 }
 
-TEST_F(HlFormTest, ReloadVisiblePageRunsTheHookOfTheShownPageOrTextySubPage) {
+TEST_F(HlFormTest, ReloadVisiblePageReachesTheShownPageOrTextySubPage) {
   THlForm form({"/setup"}, noFile());
   form.show();
-  std::vector<std::string> calls;
-  const int texty = form.pageIndex("Texty");
-  const int uzavierky = form.pageIndex("Uzávierky");
-  form.pageSlot(0)->reload = [&] { calls.push_back("Konfigurácia"); };
-  form.textySlot(0)->reload = [&] { calls.push_back("Ostatné"); };
-  form.textySlot(2)->reload = [&] { calls.push_back("Texty v doklade"); };
-  form.textySlot(2)->shown = [&] { calls.push_back("shown doklad"); };
-  form.textySlot(0)->leaving = [&] { calls.push_back("leaving ostatné"); };
-
+  auto* top = new CountingPage(form);
+  auto* sub = new CountingPage(form);
+  form.pages()->insertTab(0, top, "Top");
+  form.textyPages()->insertTab(0, sub, "Sub");
+  form.pages()->setCurrentIndex(0);
   form.ReloadVisiblePage();
-  form.pages()->setCurrentIndex(uzavierky);  // a page without a reload action
+  EXPECT_EQ(top->reloads, 1);
+  form.pages()->setCurrentIndex(form.pageIndex("Uzávierky"));  // a page without a reload action
   form.ReloadVisiblePage();
-  form.pages()->setCurrentIndex(texty);
+  EXPECT_EQ(top->left, 1);
+  form.textyPages()->setCurrentIndex(0);
+  form.pages()->setCurrentIndex(form.pageIndex("Texty"));
+  EXPECT_EQ(sub->shown, 1);
   form.ReloadVisiblePage();
-  form.textyPages()->setCurrentIndex(2);
-  form.ReloadVisiblePage();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Konfigurácia", "Ostatné", "leaving ostatné",
-                                             "shown doklad", "Texty v doklade"}));
+  EXPECT_EQ(sub->reloads, 1);
+  EXPECT_EQ(top->reloads, 1);
 }
 
 TEST_F(HlFormTest, ConnectionMenuOffersItsItemsAndSpeeds) {

@@ -15,7 +15,7 @@ std::string str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v
 class CurrencyPageTest : public ::testing::Test {
  protected:
   CurrencyPageTest() {
-    host.services().port = &line.port;
+    host.usePort(line.port);
     host.module.fill('E', 0x7C09, std::string("Info cena:\0", 11));
   }
   ScriptedModulePort line;

@@ -102,7 +102,7 @@ TEST_F(DisplayPageTest, LoadConfigurationFillsTheFieldsAndMarksThePage) {
 TEST(DisplayAndCurrency, WritingMenaThenDisplejKeepsBoth) {
   ScriptedModulePort line;
   FakePageHost host;
-  host.services().port = &line.port;
+  host.usePort(line.port);
   line.reply("\x1B!M", ScriptedModulePort::framed("12030.1260\r"));
   CurrencyPage mena(host);
   DisplayPage displej(host);

@@ -322,12 +322,13 @@ TEST_F(EditorPageTest, PageShownDuringABackgroundWriteReloadsWhenItEnds) {
 
 TEST_F(EditorPageTest, DeferredReloadNeverOverwritesEdits) {
   Window w(host);
-  host.setConnected(false);
+  host.module.holdWrites();
+  host.services().writePackets->StartTransfer(0x7C00, 0x7E00);  // a background write holds the link
   w.tabs.setCurrentIndex(1);
   ASSERT_TRUE(w.ostatne->reloadPending());
   w.ostatne->field->setText(QStringLiteral("offline edit"));
   const int reloads = w.ostatne->reloads;
-  host.setConnected(true);
+  host.module.releaseWrites();
   ASSERT_TRUE(WaitUntil([&] { return !w.ostatne->reloadPending(); }));
   EXPECT_EQ(w.ostatne->reloads, reloads);
   EXPECT_EQ(w.ostatne->field->text(), QStringLiteral("offline edit"));

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 
 #include "editors/payments_page.h"
-#include "editors/module_command.h"
 #include "editors/payments_fields.h"
 #include "support/fake_page_host.h"
 #include "editors/module_port_fixture.h"
@@ -17,7 +16,7 @@ std::string str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v
 class PaymentsPageTest : public ::testing::Test {
  protected:
   PaymentsPageTest() {
-    host.services().port = &line.port;
+    host.usePort(line.port);
     std::string e(0x1BD0 - 0x1970, '\0');
     auto put = [&](size_t address, const std::string& s) { e.replace(address - 0x1970, s.size(), s); };
     for (int n = 1; n <= 16; ++n) put(0x19C0 + 32 * (n - 1), "Platba " + std::to_string(n));

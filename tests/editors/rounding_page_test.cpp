@@ -11,7 +11,7 @@ namespace {
 
 class RoundingPageTest : public ::testing::Test {
  protected:
-  RoundingPageTest() { host.services().port = &line.port; }
+  RoundingPageTest() { host.usePort(line.port); }
   ScriptedModulePort line;
   FakePageHost host;
   RoundingPage page{host};

@@ -47,7 +47,7 @@ class TextPagesSimTest : public ::testing::Test {
     session.transfer.TransferDone.store(false);
     page.Save();
     ASSERT_TRUE(WaitUntil([&] { return session.transfer.TransferDone.load(); }));
-    EXPECT_EQ(session.transfer.TransferOutcome.load(), 1);
+    EXPECT_EQ(session.transfer.TransferOutcome.load(), TransferResult::Success);
     EXPECT_TRUE(session.link.ConnectionState.load());
     EXPECT_FALSE(page.changed());
     const Bytes after = session.sim().dump('E');

@@ -26,7 +26,7 @@ std::vector<uint8_t> record(uint8_t marker, std::vector<uint8_t> rates) {
 
 class VatPageTest : public ::testing::Test {
  protected:
-  VatPageTest() { host.services().port = &line.port; }
+  VatPageTest() { host.usePort(line.port); }
   void logEntry(int n, std::vector<uint8_t> bytes) { host.module.fill('P', 3252 + 210 * n, bytes); }
   ScriptedModulePort line;
   FakePageHost host;

@@ -19,7 +19,10 @@
 
 #include "fiscal/change_log_page.h"
 #include "fiscal/eeprom_page.h"
-#include "fiscal/setup_exchanges.h"
+#include "fiscal/setup_commands.h"
+#include "fiscal/setup_decode.h"
+#include "support/fixed_clock.h"
+#include "transfer/command_exchange.h"
 #include "fiscal/setup_page.h"
 #include "support/fake_page_host.h"
 #include "support/scratch_files.h"
@@ -110,17 +113,22 @@ TEST(SetupPageOnSimulator, ShortRepliesShowWhatArrivedOrTheFallbackSerial) {
   EXPECT_EQ(setup.Label_p_vyrcis->text(), "KR00123");
 
   TRFPort& port = host.session.port();
+  const auto cardSerial = [&port]() {
+    const std::string reply = RunExchange(port, CardSerialExchange()).reply;
+    return CardSerialIfComplete(reinterpret_cast<const uint8_t*>(reply.data()), reply.size());
+  };
   host.session.sim().faults().cutReplies(3, 1);
-  EXPECT_EQ(QueryFiscalSerialText(port), "KR00000");
+  EXPECT_EQ(FiscalSerialReplyText(RunExchange(port, FiscalSerialExchange()).reply), "KR00000");
   host.session.sim().faults().cutReplies(15, 1);
-  EXPECT_FALSE(QueryCardSerial(port));  // CID then stays as it was
-  EXPECT_EQ(QueryCardSerial(port), 123456u);
+  EXPECT_FALSE(cardSerial());  // CID then stays as it was
+  EXPECT_EQ(cardSerial(), 123456u);
 }
 
 TEST(SetupPageOnSimulator, ClockCommandCarriesThePcMinute) {
   SimPageHost host;
-  const QDateTime now(QDate(2031, 7, 4), QTime(6, 9, 58));
-  SetupPage setup(host, &host.window, [&] { return now; });
+  FixedClock clock(QDateTime(QDate(2031, 7, 4), QTime(6, 9, 58)));
+  host.session.services().clock = &clock;
+  SetupPage setup(host, &host.window);
   setup.BtnSetDateClick();
   ASSERT_TRUE(host.session.sim().waitForCommand("ESC t", std::chrono::seconds(5)));
   const CivilTime t = host.session.sim().clock();
@@ -266,7 +274,7 @@ TEST(ChangeLogOnSimulator, NothingIsSentWhileTheModuleIsNotConnected) {
   SimPageHost host;
   ChangeLogPage page(host);
   page.Memo_e_log->setPlainText("kept");
-  host.session.link.ConnectionState.store(false);
+  host.session.owner.SetModuleConnected(false);
   host.session.sim().clearLogs();
   page.PageShown();
   EXPECT_EQ(page.Memo_e_log->toPlainText(), "kept");

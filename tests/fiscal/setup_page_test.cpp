@@ -16,6 +16,7 @@
 
 #include "fiscal/eeprom_page.h"
 #include "support/fake_page_host.h"
+#include "support/fixed_clock.h"
 
 namespace {
 
@@ -24,12 +25,14 @@ const QDateTime kNow(QDate(2026, 12, 9), QTime(15, 30, 12));
 struct Rig {
   FakePageHost host;
   QWidget window;
+  FixedClock clock{kNow};
   std::unique_ptr<SetupPage> page;
   explicit Rig(bool expert = false, bool setup = true) {
     host.expertMode = expert;
     host.setupMode = setup;
     host.window = &window;
-    page = std::make_unique<SetupPage>(host, &window, [] { return kNow; });
+    host.services().clock = &clock;
+    page = std::make_unique<SetupPage>(host, &window);
   }
 };
 
@@ -216,10 +219,11 @@ TEST(SetupPage, ShowReadsBothGroupsAndTheMasterResetCounter) {
 
 TEST(SetupPage, ClockShowsThePcTimeAndTicks) {
   FakePageHost host;
-  QDateTime now = kNow;
-  SetupPage page(host, nullptr, [&now] { return now; });
+  FixedClock clock{kNow};
+  host.services().clock = &clock;
+  SetupPage page(host, nullptr);
   EXPECT_TRUE(page.clockLabel->text().endsWith("15:30:12")) << page.clockLabel->text().toStdString();
-  now = now.addSecs(1);
+  clock.set(kNow.addSecs(1));
   EXPECT_TRUE(WaitUntil([&] { return page.clockLabel->text().endsWith("15:30:13"); },
                         std::chrono::seconds(3)));
 }

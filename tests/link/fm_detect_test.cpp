@@ -1,5 +1,6 @@
 // The search for the module over pseudo-terminal peers.
 #include "link/fm_detect_thread.h"
+#include "link/link_owner.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ TEST(FMDetectTest, ScanTriesEveryPortAtOneSpeedBeforeTheNext) {
   port.SetTimeouts(ProbeTimeouts());
   LinkFlags flags;
   RecordingUi ui;
-  FMDetectThread search(TDetectMode::dmAllPorts, port, flags, ui, &enumerator);
+  LinkOwner owner(flags);
+  FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator);
   ASSERT_TRUE(SearchEnds(flags));
   search.Join();
 
@@ -146,7 +148,8 @@ TEST(FMDetectTest, OnlyTheScanAsksForTheCard) {
     flags.CardSerial = 7;
     RecordingUi ui;
     ui.settings = {c.autoOnStart, peer.Path(), 1};
-    FMDetectThread search(c.mode, port, flags, ui, &enumerator);
+    LinkOwner owner(flags);
+    FMDetectThread search(c.mode, port, owner, ui, &enumerator);
     ASSERT_TRUE(SearchEnds(flags));
     search.Join();
 
@@ -189,10 +192,11 @@ TEST(FMDetectTest, NothingToFindEndsAsNotFound) {
     TRFPort port;
     port.SetTimeouts(ProbeTimeouts());
     LinkFlags flags;
-    flags.ConnectionState = true;
     RecordingUi ui;
     ui.settings = {true, c.configured, 5};  // index 5 leaves the speed alone
-    FMDetectThread search(c.mode, port, flags, ui, &enumerator);
+    LinkOwner owner(flags);
+    owner.SetModuleConnected(true);
+    FMDetectThread search(c.mode, port, owner, ui, &enumerator);
     ASSERT_TRUE(SearchEnds(flags));
     search.Join();
     EXPECT_FALSE(flags.ConnectionState.load());
@@ -206,12 +210,13 @@ TEST(FMDetectTest, StopEndsTheSearchPromptlyWithoutFurtherSteps) {
   PtyPeer silent;
   ListEnumerator enumerator({silent.Path()});
   for (bool duringRead : {false, true}) {
-    SCOPED_TRACE(duringRead ? "during a port read" : "during the start delay");
+    SCOPED_TRACE(duringRead ? "during a port read" : "at once");
     TRFPort port;
     port.SetTimeouts(Timeouts(0, 5000, 0));
     LinkFlags flags;
     RecordingUi ui;
-    FMDetectThread search(TDetectMode::dmAllPorts, port, flags, ui, &enumerator);
+    LinkOwner owner(flags);
+    FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator);
     EXPECT_TRUE(flags.DetectRunning.load());
     if (duringRead) {
       ASSERT_TRUE(WaitUntil([&] { return ui.Saw("probing"); }));

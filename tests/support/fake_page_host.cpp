@@ -163,11 +163,11 @@ void QtUiThread::runAndWait(std::function<void()> step) {
 
 // ---- EventLoopWaitBox ---------------------------------------------------------------------------
 
-int EventLoopWaitBox::ShowModal() {
+TransferResult EventLoopWaitBox::ShowModal() {
   ++shown_;
   QEventLoop loop;
   QTimer poll;
-  int result = 0;
+  TransferResult result = TransferResult::Pending;
   QElapsedTimer clock;
   clock.start();
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -208,15 +208,18 @@ bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limi
 
 FakePageHost::FakePageHost() {
   EnsureTestApp();
-  link.ConnectionState.store(true, std::memory_order_release);
+  owner.SetModuleConnected(true);
   // Short animation steps keep the status texts quick; they still sleep.
   messages_ = std::make_unique<TShowMessageThread>(label, ui, [](int ms) { BusyDelay(std::min(ms, 20)); });
   auto deps = [this](MemoryImage& image) {
-    return TransferWorkerDeps{module, image, transfer, link, *messages_, ui, *this, dialogs};
+    return TransferWorkerDeps{module, image, transfer, owner, *messages_, ui, *this, dialogs};
   };
-  workers_ = std::make_unique<TransferWorkerSet>(deps(eeprom), deps(prom));
+  // No serial line here: command exchanges fail at once.
+  workers_ = std::make_unique<TransferWorkerSet>(deps(eeprom), deps(prom),
+                                                 ExchangeWorkerDeps{nullptr, owner, transfer, ui, *this});
 
   services_.link = &link;
+  services_.owner = &owner;
   services_.transfer = &transfer;
   services_.eeprom = &eeprom;
   services_.prom = &prom;
@@ -235,7 +238,9 @@ FakePageHost::~FakePageHost() {
   ui.shutdown();
   module.releaseWrites();
   workers_->StopAll();
+  if (portExchange_) portExchange_->Stop();
   messages_->Stop();
+  portExchange_.reset();
   workers_.reset();
   messages_.reset();
 }
@@ -271,8 +276,14 @@ void FakePageHost::EnableLinkControls() {
     if (control) control->setEnabled(!when || when());
 }
 
+void FakePageHost::usePort(TRFPort& port) {
+  services_.port = &port;
+  portExchange_ = std::make_unique<ExchangeWorker>(ExchangeWorkerDeps{&port, owner, transfer, ui, *this});
+  services_.exchange = portExchange_.get();
+}
+
 void FakePageHost::setConnected(bool connected) {
-  link.ConnectionState.store(connected, std::memory_order_release);
+  owner.SetModuleConnected(connected);
   if (connected)
     EnableLinkControls();
   else

@@ -28,6 +28,7 @@
 #include "link/block_device.h"
 #include "link/link_controls.h"
 #include "link/link_flags.h"
+#include "link/link_owner.h"
 #include "link/ui_thread.h"
 #include "model/memory_image.h"
 #include "support/recording_message_label.h"
@@ -94,7 +95,7 @@ class EventLoopWaitBox : public WaitBox {
   explicit EventLoopWaitBox(TransferFlags& flags,
                             std::chrono::milliseconds limit = std::chrono::seconds(20))
       : flags_(flags), limit_(limit) {}
-  int ShowModal() override;
+  TransferResult ShowModal() override;
   void Show() override {}
   int shown() const { return shown_; }
 
@@ -142,6 +143,8 @@ class FakePageHost : public PageHost, public LinkControls {
 
   // ConnectionState, and the controls with it.
   void setConnected(bool connected);
+  // Command exchanges go to this port (a scripted module) from now on.
+  void usePort(TRFPort& port);
   // Waits until a background write has finished (TransferDone).
   bool waitTransferIdle(std::chrono::milliseconds limit = std::chrono::seconds(10));
   // True once the status bar has shown a text starting with prefix.
@@ -170,6 +173,7 @@ class FakePageHost : public PageHost, public LinkControls {
   MemoryImage eeprom{kEepromImageSize};
   MemoryImage prom{kPromImageSize};
   LinkFlags link;
+  LinkOwner owner{link};
   TransferFlags transfer;
   ScriptedDialogs dialogs;
   RecordingMessageLabel label;
@@ -181,4 +185,5 @@ class FakePageHost : public PageHost, public LinkControls {
   DeviceServices* external_ = nullptr;
   std::unique_ptr<TShowMessageThread> messages_;
   std::unique_ptr<TransferWorkerSet> workers_;
+  std::unique_ptr<ExchangeWorker> portExchange_;
 };

@@ -22,15 +22,17 @@ SimSession::SimSession(SimOptions options) : sim_(Started(options)) {
   port_.SetBaudRate(options.listenBaud);
   port_.SetPort(sim_.portPath());
   port_.Open();
-  link.ConnectionState.store(true, std::memory_order_release);
+  owner.SetModuleConnected(true);
 
   messages = std::make_unique<TShowMessageThread>(label, ui);
-  TransferWorkerDeps eDeps{device, eeprom, transfer, link, *messages, ui, controls, dialogs};
-  TransferWorkerDeps pDeps{device, prom, transfer, link, *messages, ui, controls, dialogs};
-  workers = std::make_unique<TransferWorkerSet>(eDeps, pDeps);
+  TransferWorkerDeps eDeps{device, eeprom, transfer, owner, *messages, ui, controls, dialogs};
+  TransferWorkerDeps pDeps{device, prom, transfer, owner, *messages, ui, controls, dialogs};
+  workers = std::make_unique<TransferWorkerSet>(eDeps, pDeps,
+                                                ExchangeWorkerDeps{&port_, owner, transfer, ui, controls});
 
   services_.port = &port_;
   services_.link = &link;
+  services_.owner = &owner;
   services_.transfer = &transfer;
   services_.eeprom = &eeprom;
   services_.prom = &prom;

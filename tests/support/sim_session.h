@@ -9,6 +9,7 @@
 #include "link/block_protocol.h"
 #include "link/link_controls.h"
 #include "link/link_flags.h"
+#include "link/link_owner.h"
 #include "link/trf_port.h"
 #include "link/ui_thread.h"
 #include "model/memory_image.h"
@@ -43,6 +44,7 @@ class SimSession {
   ModuleSimulator sim_;
   TRFPort port_;
   LinkFlags link;
+  LinkOwner owner{link};
   TransferFlags transfer;
   MemoryImage eeprom{kEepromImageSize};
   MemoryImage prom{kPromImageSize};

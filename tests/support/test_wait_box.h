@@ -11,11 +11,11 @@ class TestWaitBox : public WaitBox {
  public:
   explicit TestWaitBox(TransferFlags& flags, std::chrono::milliseconds limit = std::chrono::seconds(20))
       : flags_(flags), limit_(limit) {}
-  int ShowModal() override {
+  TransferResult ShowModal() override {
     ++shown_;
     const auto deadline = std::chrono::steady_clock::now() + limit_;
     while (!flags_.TransferDone.load(std::memory_order_acquire)) {
-      if (std::chrono::steady_clock::now() > deadline) return 0;  // the worker never finished
+      if (std::chrono::steady_clock::now() > deadline) return TransferResult::Pending;  // never finished
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     flags_.TransferDone.store(false, std::memory_order_release);

@@ -4,6 +4,7 @@
 #include "fake_block_device.h"
 #include "link/link_controls.h"
 #include "link/link_flags.h"
+#include "link/link_owner.h"
 #include "link/thread_stop.h"
 #include "link/ui_thread.h"
 #include "model/memory_image.h"
@@ -36,16 +37,17 @@ struct TransferRig {
   TransferRig() { device.link = &link; }
 
   TransferWorkerDeps deps(MemoryImage& image) {
-    return TransferWorkerDeps{device, image, flags, link, messages, ui, controls, dialogs};
+    return TransferWorkerDeps{device, image, flags, owner, messages, ui, controls, dialogs};
   }
-  // Waits for the transfer like the wait box does; 0 when it never ends.
-  int wait() { return waitBox.ShowModal(); }
+  // Waits for the transfer like the wait box does; Pending when it never ends.
+  TransferResult wait() { return waitBox.ShowModal(); }
 
   FakeBlockDevice device;
   MemoryImage eeprom{kEepromImageSize};
   MemoryImage prom{kPromImageSize};
   TransferFlags flags;
   LinkFlags link;
+  LinkOwner owner{link};
   DirectUiThread ui;
   TimedMessageLabel label;
   // The animation at a twentieth of its pace keeps the tests quick.

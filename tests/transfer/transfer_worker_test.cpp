@@ -61,7 +61,7 @@ TEST_P(RangeToBlocks, MovesTheCoveringBlocksWithProgressBeforeEach) {
 
   auto worker = MakeWorker(rig, c.prom, c.direction);
   worker->StartTransfer(c.first, c.last);
-  ASSERT_EQ(rig.wait(), 1);
+  ASSERT_EQ(rig.wait(), TransferResult::Success);
 
   EXPECT_TRUE(announced);
   EXPECT_EQ(rig.device.addresses(), c.blocks);
@@ -97,10 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TransferWorker, RangeRunningPastTheImageFailsWithoutTouchingTheModule) {
   TransferRig rig;
+  rig.owner.SetModuleConnected(true);
   for (bool write : {false, true}) {
     auto worker = MakeWorker(rig, false, write ? TransferDirection::Write : TransferDirection::Read);
     worker->StartTransfer(32500, kEepromImageSize);  // block 63 would end at 32768
-    EXPECT_EQ(rig.wait(), 2);
+    EXPECT_EQ(rig.wait(), TransferResult::Failure);
     if (write) {
       EXPECT_TRUE(rig.link.ConnectionState.load());
     }
@@ -114,7 +115,7 @@ TEST(TransferWorker, RangeRunningPastTheImageFailsWithoutTouchingTheModule) {
 // back before TransferDone, and the failure is shown.
 TEST(TransferWorker, WriteFailingAtSecondBlock) {
   TransferRig rig;
-  rig.link.ConnectionState = true;
+  rig.owner.SetModuleConnected(true);
   for (size_t i = 0; i < rig.eeprom.size(); ++i) rig.eeprom[i] = static_cast<uint8_t>(i);
   rig.device.failIf = [](const FakeBlockDevice::Call& c) { return c.address == 1024; };
   TWritePacketsThread worker(rig.deps(rig.eeprom));
@@ -130,7 +131,7 @@ TEST(TransferWorker, WriteFailingAtSecondBlock) {
   EXPECT_FALSE(rig.link.ConnectionState.load());
   EXPECT_EQ(rig.controls.disabled.load(), 1);
   release.set_value();
-  ASSERT_EQ(rig.wait(), 2);
+  ASSERT_EQ(rig.wait(), TransferResult::Failure);
 
   const auto calls = rig.device.calls();
   ASSERT_EQ(calls.size(), 2u);
@@ -152,7 +153,7 @@ TEST(TransferWorker, FailedReadKeepsTheFailedBlockOfTheImage) {
   rig.device.failIf = [](const FakeBlockDevice::Call& c) { return c.address == 1024; };
   TReadPacketsThread worker(rig.deps(rig.eeprom));
   worker.StartTransfer(740, 1156);
-  ASSERT_EQ(rig.wait(), 2);
+  ASSERT_EQ(rig.wait(), TransferResult::Failure);
   EXPECT_EQ(rig.eeprom[512], 0x11);
   EXPECT_EQ(rig.eeprom[1023], 0x11);
   for (size_t i = 1024; i < 1536; ++i) ASSERT_EQ(rig.eeprom[i], 0) << i;
@@ -172,7 +173,7 @@ TEST(TransferWorker, BackgroundWriteSendsTheImageAsRequested) {
   worker.StartTransfer(740, 1156);
   rig.eeprom[1030] = 0x43;  // the page edits while the first block is on its way
   edited = true;
-  ASSERT_EQ(rig.wait(), 1);
+  ASSERT_EQ(rig.wait(), TransferResult::Success);
   EXPECT_EQ(rig.device.memory[1030], 0x42);
 }
 
@@ -205,7 +206,7 @@ TEST(TransferWorker, CancelledDefaultFileThenModuleRead) {
 
   rig.flags.ReadFromFile = true;
   worker.StartTransfer(740, 1156);
-  ASSERT_EQ(rig.wait(), 2);
+  ASSERT_EQ(rig.wait(), TransferResult::Failure);
   EXPECT_FALSE(rig.flags.ReadFromFile.load());
   EXPECT_EQ(rig.dialogs.openAsked(), 1);
   const FileDialogRequest request = rig.dialogs.lastRequest();
@@ -217,7 +218,7 @@ TEST(TransferWorker, CancelledDefaultFileThenModuleRead) {
   EXPECT_TRUE(WaitFor([&] { return rig.label.saw("text:Chyba stahovania!"); }));
 
   worker.StartTransfer(740, 1156);
-  ASSERT_EQ(rig.wait(), 1);
+  ASSERT_EQ(rig.wait(), TransferResult::Success);
   EXPECT_EQ(rig.device.calls().size(), 2u);
   EXPECT_EQ(rig.dialogs.openAsked(), 1);
   EXPECT_EQ(rig.eeprom[740], 0x33);
@@ -246,7 +247,7 @@ TEST_P(DefaultFileLoad, CopiesExactlyTheRangeThatTheFileHolds) {
 
   rig.flags.ReadFromFile = true;
   worker.StartTransfer(first, last);
-  ASSERT_EQ(rig.wait(), 1);
+  ASSERT_EQ(rig.wait(), TransferResult::Success);
   EXPECT_FALSE(rig.flags.ReadFromFile.load());
   EXPECT_TRUE(rig.device.calls().empty());
   for (size_t i = 0; i < rig.eeprom.size(); ++i) {
@@ -271,7 +272,7 @@ TEST(TransferWorker, UnreadableDefaultFileFails) {
     TReadPromThread worker(rig.deps(rig.prom));
     rig.flags.ReadFromFile = true;
     worker.StartTransfer(512, 2047);
-    EXPECT_EQ(rig.wait(), 2) << path;
+    EXPECT_EQ(rig.wait(), TransferResult::Failure) << path;
     EXPECT_FALSE(rig.flags.ReadFromFile.load());
   }
   EXPECT_TRUE(rig.device.calls().empty());
@@ -291,7 +292,7 @@ TEST(TransferWorker, IdleWorkerStopsAtOnce) {
   // A request after the end is answered as failed instead of never.
   worker.StartTransfer(740, 1156);
   EXPECT_TRUE(rig.flags.TransferDone.load());
-  EXPECT_EQ(rig.flags.TransferOutcome.load(), 2);
+  EXPECT_EQ(rig.flags.TransferOutcome.load(), TransferResult::Failure);
   EXPECT_TRUE(rig.device.calls().empty());
 }
 
@@ -299,7 +300,7 @@ TEST(TransferWorker, IdleWorkerStopsAtOnce) {
 // the transfer as ended (failed), so no wait box is left waiting.
 TEST(TransferWorker, BusyWorkerStopsAtItsPortWait) {
   TransferRig rig;
-  rig.link.ConnectionState = true;
+  rig.owner.SetModuleConnected(true);
   std::atomic<bool> inBlock{false};
   rig.device.onCall = [&](const FakeBlockDevice::Call&) {
     inBlock = true;
@@ -316,7 +317,7 @@ TEST(TransferWorker, BusyWorkerStopsAtItsPortWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
   EXPECT_FALSE(worker.Running());
   EXPECT_TRUE(rig.flags.TransferDone.load());
-  EXPECT_EQ(rig.flags.TransferOutcome.load(), 2);
+  EXPECT_EQ(rig.flags.TransferOutcome.load(), TransferResult::Failure);
   EXPECT_EQ(rig.device.calls().size(), 1u);  // no further block after the stop
   EXPECT_TRUE(rig.link.ConnectionState.load());
 }
