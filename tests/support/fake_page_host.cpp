@@ -108,22 +108,22 @@ void RamModule::failAt(uint32_t address) {
   failing_.push_back(address);
 }
 
-// ---- QtUiThread ---------------------------------------------------------------------------------
+// ---- TestQtUiThread ---------------------------------------------------------------------------------
 
-struct QtUiThread::State {
+struct TestQtUiThread::State {
   std::mutex m;
   std::condition_variable cv;
   bool shutdown = false;
 };
 
-QtUiThread::QtUiThread() : state_(std::make_shared<State>()), context_(new QObject) {}
+TestQtUiThread::TestQtUiThread() : state_(std::make_shared<State>()), context_(new QObject) {}
 
-QtUiThread::~QtUiThread() {
+TestQtUiThread::~TestQtUiThread() {
   shutdown();
   delete context_;
 }
 
-void QtUiThread::shutdown() {
+void TestQtUiThread::shutdown() {
   {
     std::lock_guard l(state_->m);
     state_->shutdown = true;
@@ -131,7 +131,7 @@ void QtUiThread::shutdown() {
   state_->cv.notify_all();
 }
 
-void QtUiThread::runAndWait(std::function<void()> step) {
+void TestQtUiThread::runAndWait(std::function<void()> step) {
   if (QThread::currentThread() == context_->thread()) {
     step();
     return;

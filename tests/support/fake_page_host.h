@@ -74,10 +74,10 @@ class RamModule : public BlockDevice {
 
 // Runs steps on the Qt user-interface thread; a worker waits for its step
 // unless the rig is shutting down (then the step is dropped).
-class QtUiThread : public UiThread {
+class TestQtUiThread : public UiThread {
  public:
-  QtUiThread();
-  ~QtUiThread() override;
+  TestQtUiThread();
+  ~TestQtUiThread() override;
   void runAndWait(std::function<void()> step) override;
   void shutdown();
 
@@ -177,7 +177,7 @@ class FakePageHost : public PageHost, public LinkControls {
   TransferFlags transfer;
   ScriptedDialogs dialogs;
   RecordingMessageLabel label;
-  QtUiThread ui;
+  TestQtUiThread ui;
   EventLoopWaitBox waitBox{transfer};
 
  private:

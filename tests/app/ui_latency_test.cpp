@@ -1,0 +1,94 @@
+// The window never waits on the serial line: while pages exchange with a
+// module that does not answer (default time-outs), and while a whole-image
+// backup runs, the user-interface thread keeps handling its events.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/form_wait_r.h"
+#include "app_test_support.h"
+#include "editors/currency_page.h"
+#include "editors/rounding_page.h"
+#include "fiscal/eeprom_page.h"
+#include "fiscal/setup_page.h"
+#include "support/fake_page_host.h"
+#include "support/sim_session.h"
+
+namespace {
+
+// A zero-interval timer that notes the longest gap between its runs.
+class LatencyProbe {
+ public:
+  LatencyProbe() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (clock_.isValid()) longest_ = std::max(longest_, clock_.restart());
+      else clock_.start();
+    });
+    timer_.start(0);
+  }
+  qint64 longestGapMs() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
+// A session whose pages wait in the tool's own wait box.
+struct WindowSession {
+  explicit WindowSession(SimOptions options) : session(options) {
+    EnsureKrApp();
+    box.SetFlags(&session.transfer);
+    session.services().waitBox = &box;
+    host.useServices(&session.services());
+  }
+  SimSession session;
+  FakePageHost host;
+  TFormWaitR box;
+};
+
+constexpr qint64 kLongestGapMs = 50;
+
+TEST(UiLatency, PagesTalkingToASilentModuleNeverHoldTheWindow) {
+  WindowSession w{SimOptions{}};
+  w.session.port().SetTimeouts(PortTimeouts{});  // the tool's defaults
+  w.session.sim().faults().setSilent(true);
+  SetupPage setup(w.host);
+  CurrencyPage currency(w.host);
+  RoundingPage rounding(w.host);
+  for (int r = 1; r <= 3; ++r) {
+    rounding.validNumberEdit(r)->setText("0.0500");
+    rounding.coefficientEdit(r)->setText("1.0000");
+  }
+
+  LatencyProbe probe;
+  QElapsedTimer took;
+  took.start();
+  setup.PageShown();
+  currency.Reload();
+  rounding.Save();
+  EXPECT_GT(took.elapsed(), 3000);  // the time-outs did run out meanwhile
+  EXPECT_LE(probe.longestGapMs(), kLongestGapMs);
+}
+
+TEST(UiLatency, AWholeImageBackupNeverHoldsTheWindow) {
+  SimOptions options;
+  options.listenBaud = 115200;
+  options.paceOutput = true;
+  WindowSession w{options};
+  EepromPage page(w.host);
+  ScratchDir dir;
+  const std::string path = (dir.path / "backup.bin").string();
+  w.session.dialogs.saveResult(path);
+
+  LatencyProbe probe;
+  page.BtnEepromLoadClick();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_LE(probe.longestGapMs(), kLongestGapMs);
+}
+
+}  // namespace
