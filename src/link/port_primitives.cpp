@@ -10,28 +10,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Consecutive ready polls of the modem status before each paced byte.
-constexpr int kReadyPolls = 100;
 // Pause between re-reads of a line that is not ready.
 constexpr auto kNotReadyPause = std::chrono::milliseconds(1);
 
-// Waits until kReadyPolls consecutive polls found the line ready. False when
-// a not-ready line outlasted WriteTotalConstant or the thread was asked to stop.
+// Waits until the line is ready, sleeping between looks (never a run of
+// back-to-back status reads). False when a not-ready line outlasted
+// WriteTotalConstant or the thread was asked to stop.
 bool WaitLineReady(TRFPort& port, bool ctsFlow, bool dsrFlow, uint32_t giveUpMs) {
-  const auto giveUp = std::chrono::milliseconds(giveUpMs);
-  int ready = 0;
-  while (ready < kReadyPolls) {
-    const Clock::time_point t = Clock::now();
-    if (LineReady(port.ModemStatus(), ctsFlow, dsrFlow)) {
-      ++ready;
-      continue;
-    }
-    for (;;) {
-      if (Clock::now() - t > giveUp) return false;
-      if (!SleepUntil(Clock::now() + kNotReadyPause)) return false;
-      if (LineReady(port.ModemStatus(), ctsFlow, dsrFlow)) break;
-    }
-    ready = 1;  // the poll that ended the wait counts
+  const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(giveUpMs);
+  while (!LineReady(port.ModemStatus(), ctsFlow, dsrFlow)) {
+    if (Clock::now() > giveUp) return false;
+    if (!SleepUntil(Clock::now() + kNotReadyPause)) return false;
   }
   return true;
 }

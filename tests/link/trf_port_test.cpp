@@ -70,7 +70,7 @@ TEST(TRFPortTest, PacedWriteGivesUpOnALineThatStaysNotReady) {
   const Case cases[] = {
       {"never ready", 0, 0, 0},
       // The first byte went out before the line dropped: the whole write still reports 0.
-      {"drops after one byte", 100, 0, 1},
+      {"drops after one byte", 1, 0, 1},
       {"always ready", 1 << 30, 3, 3},
   };
   for (const Case& c : cases) {
