@@ -225,10 +225,11 @@ void ReceiptPage::ShowSum(const QString& text) {
 void ReceiptPage::SetCurrency(int row, const std::string& label, const std::string& name) {
   currencyBytes_[row] = label;
   QLabel* l = currencies_[row];
-  l->setText(fromBytes(label));
+  // Shown like every stored text, through the code-page switch; sent back as stored.
+  l->setText(fromDevice(label));
   l->setAccessibleName(l->text());
-  l->setToolTip(fromBytes(name));
-  l->setAccessibleDescription(fromBytes(name));
+  l->setToolTip(fromDevice(name));
+  l->setAccessibleDescription(l->toolTip());
 }
 
 void ReceiptPage::Reload() {
