@@ -96,7 +96,8 @@ ReceiptPage::ReceiptPage(PageHost& host, QWidget* parent) : EditorPage(host, par
 
     auto* item = MakeLineEdit(QStringLiteral("EditItem%1").arg(row), 32767, this);
     item->setAccessibleName(qs("Položky") + QStringLiteral(" %1").arg(row));
-    item->setMinimumWidth(240);
+    item->setMinimumWidth(320);
+    item->setMaximumWidth(420);
 
     auto* price = MakeLineEdit(QStringLiteral("EditPrice%1").arg(row), 32767, this);
     price->setAccessibleName(qs("Cena") + QStringLiteral(" %1").arg(row));
@@ -126,7 +127,7 @@ ReceiptPage::ReceiptPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   sumCaption->setBuddy(sum_);
   itemGrid->addWidget(sumCaption, receipt::kItemRows + 1, 2, Qt::AlignRight);
   itemGrid->addWidget(sum_, receipt::kItemRows + 1, 3);
-  itemGrid->setColumnStretch(2, 1);
+  itemGrid->setColumnStretch(4, 1);
 
   auto* payGroup = MakeGroup(qs("Platidla"), this);
   auto* payGrid = new QGridLayout(payGroup);
@@ -161,6 +162,9 @@ ReceiptPage::ReceiptPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   }
   payGrid->setColumnMinimumWidth(3, 24);
   payGrid->setColumnStretch(7, 1);
+  auto* payRow = new QHBoxLayout;
+  payRow->addWidget(payGroup);
+  payRow->addStretch(1);
 
   auto* copiesCaption = new QLabel(qs("Počet kópií"), this);
   auto* upDown = new CopiesUpDown(this);
@@ -197,7 +201,7 @@ ReceiptPage::ReceiptPage(PageHost& host, QWidget* parent) : EditorPage(host, par
 
   auto* billBox = new QVBoxLayout(billGroup);
   billBox->addLayout(itemGrid);
-  billBox->addWidget(payGroup);
+  billBox->addLayout(payRow);
   billBox->addLayout(actions);
 
   auto* root = new QVBoxLayout(this);
