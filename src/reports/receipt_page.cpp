@@ -1,6 +1,7 @@
 #include "reports/receipt_page.h"
 
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
@@ -204,12 +205,21 @@ ReceiptPage::ReceiptPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   billBox->addLayout(payRow);
   billBox->addLayout(actions);
 
+  // The port goes away with the data module after the event loop: the copies stop first.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { StopCopies(); });
+
   auto* root = new QVBoxLayout(this);
   root->addWidget(billGroup);
   root->addStretch(1);
 }
 
-ReceiptPage::~ReceiptPage() = default;
+ReceiptPage::~ReceiptPage() { StopCopies(); }
+
+void ReceiptPage::StopCopies() {
+  if (!copiesThread_.joinable()) return;
+  copiesThread_.request_stop();
+  copiesThread_.join();
+}
 
 char ReceiptPage::separator() const {
   const QString point = QLocale().decimalPoint();

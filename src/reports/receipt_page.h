@@ -58,6 +58,8 @@ class ReceiptPage : public EditorPage {
   void Compose(receipt::Operation operation);
   void StartCopies(std::string command, int copies);
   void CopiesEnded(int outcome);
+  // Asks the copies loop to stop after the copy being written, and waits for it.
+  void StopCopies();
   void ShowSum(const QString& text);
   void SetCurrency(int row, const std::string& label, const std::string& name);
   char separator() const;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -174,6 +176,29 @@ TEST_F(ReceiptOnSimulator, BadFieldsSendNothing) {
   EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw("Chyba tlače dokladu"); }));
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(host.session.controls.disabled.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The module stops reading: the line fills up and the writes wait. Closing the
+// tool (here: the page going away) ends the loop between copies, at once.
+TEST_F(ReceiptOnSimulator, ClosingStopsTheCopiesAtOnce) {
+  auto closing = std::make_unique<ReceiptPage>(host, &host.window);
+  closing->itemEdit(0)->setText(QString(4000, QChar(0x78)));  // 100 copies overflow the line
+  closing->priceEdit(0)->setText("1");
+  closing->copiesEdit()->setText("100");
+  host.session.sim().stop();
+  closing->printButton()->click();
+  ASSERT_TRUE(WaitUntil([&] { return host.panel.size() >= 2; }));
+  QElapsedTimer timer;
+  // Held by the full line, not ended by a failure.
+  EXPECT_FALSE(WaitUntil([&] { return !closing->printing(); }, std::chrono::milliseconds(300)));
+  timer.start();
+  closing.reset();
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_LT(host.panel.size(), 100u);
 }
 
 }  // namespace
