@@ -355,6 +355,9 @@ void ReceiptPage::StartCopies(std::string command, int copies) {
   DeviceServices& s = services();
   if (!s.port || !s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
   printing_ = true;
+  // Like a background write: no other exchange may start on the line meanwhile
+  // (a page shown now reloads once the copies are written).
+  s.link->ConnectionState.store(false, std::memory_order_release);
   if (s.controls) s.controls->DisableLinkControls();
   if (copiesThread_.joinable()) copiesThread_.join();
   TRFPort* port = s.port;
@@ -372,6 +375,7 @@ void ReceiptPage::StartCopies(std::string command, int copies) {
 void ReceiptPage::CopiesEnded(int outcome) {
   printing_ = false;
   DeviceServices& s = services();
+  if (s.link) s.link->ConnectionState.store(true, std::memory_order_release);
   if (s.controls) s.controls->EnableLinkControls();
   host().SetLengthText(QString());
   switch (static_cast<receipt::CopiesOutcome>(outcome)) {

@@ -146,6 +146,7 @@ TEST_F(ReceiptOnSimulator, CopiesSendTheStringAgainAndShowTheirProgress) {
                                                   "Print 3 from 3 bills...", ""}));
   EXPECT_EQ(host.session.controls.disabled.load(), 1);
   EXPECT_EQ(host.session.controls.enabled.load(), 1);
+  EXPECT_TRUE(host.session.link.ConnectionState.load());
   EXPECT_TRUE(showed("Doklad vytláčený OK"));
 }
 
@@ -193,6 +194,7 @@ TEST_F(ReceiptOnSimulator, ClosingStopsTheCopiesAtOnce) {
   closing->printButton()->click();
   ASSERT_TRUE(WaitUntil([&] { return host.panel.size() >= 2; }));
   QElapsedTimer timer;
+  EXPECT_FALSE(host.session.link.ConnectionState.load());  // no other exchange meanwhile
   // Held by the full line, not ended by a failure.
   EXPECT_FALSE(WaitUntil([&] { return !closing->printing(); }, std::chrono::milliseconds(300)));
   timer.start();
