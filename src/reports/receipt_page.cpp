@@ -3,6 +3,9 @@
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,20 +13,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "editors/page_widgets.h"
 #include "link/link_controls.h"
 #include "link/link_flags.h"
-#include "link/thread_stop.h"
 #include "model/eeprom_map.h"
 #include "model/prom_layout.h"
 #include "reports/receipt_amount.h"
 #include "reports/receipt_copies_job.h"
 #include "reports/receipt_labels.h"
 #include "transfer/device_services.h"
+#include "transfer/exchange_worker.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_flags.h"
 
 namespace {
 
@@ -205,21 +210,12 @@ ReceiptPage::ReceiptPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   billBox->addLayout(payRow);
   billBox->addLayout(actions);
 
-  // The port goes away with the data module after the event loop: the copies stop first.
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { StopCopies(); });
-
   auto* root = new QVBoxLayout(this);
   root->addWidget(billGroup);
   root->addStretch(1);
 }
 
-ReceiptPage::~ReceiptPage() { StopCopies(); }
-
-void ReceiptPage::StopCopies() {
-  if (!copiesThread_.joinable()) return;
-  copiesThread_.request_stop();
-  copiesThread_.join();
-}
+ReceiptPage::~ReceiptPage() = default;
 
 char ReceiptPage::separator() const {
   const QString point = QLocale().decimalPoint();
@@ -353,34 +349,40 @@ void ReceiptPage::Compose(receipt::Operation operation) {
 
 void ReceiptPage::StartCopies(std::string command, int copies) {
   DeviceServices& s = services();
-  if (!s.port || !s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
+  if (!s.exchange || !s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
   printing_ = true;
-  // Like a background write: no other exchange may start on the line meanwhile
-  // (a page shown now reloads once the copies are written).
-  s.link->ConnectionState.store(false, std::memory_order_release);
-  if (s.controls) s.controls->DisableLinkControls();
-  if (copiesThread_.joinable()) copiesThread_.join();
-  TRFPort* port = s.port;
-  copiesThread_ = std::jthread([this, port, command = std::move(command), copies](std::stop_token stop) {
-    SetCurrentStopToken(stop);
-    const auto outcome = receipt::SendReceiptCopies(*port, command, copies, [this](int k, int n) {
-      const QString text = QString::fromStdString(receipt::CopyProgressText(k, n));
-      QMetaObject::invokeMethod(this, [this, text] { host().SetLengthText(text); }, Qt::QueuedConnection);
-    });
-    QMetaObject::invokeMethod(this, [this, outcome] { CopiesEnded(static_cast<int>(outcome)); },
-                              Qt::QueuedConnection);
-  });
+  // The job outlives nothing it points at: it reaches the page only through
+  // steps posted to the user-interface thread, and only while the page exists.
+  const QPointer<ReceiptPage> self(this);
+  auto post = [self](std::function<void(ReceiptPage&)> step) {
+    QMetaObject::invokeMethod(
+        qApp, [self, step = std::move(step)] { if (self) step(*self); }, Qt::QueuedConnection);
+  };
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  s.exchange->Start(
+      [post, ran, command = std::move(command), copies](TRFPort& port) {
+        ran->store(true, std::memory_order_release);
+        const receipt::CopiesOutcome outcome =
+            receipt::SendReceiptCopies(port, command, copies, [&post](int k, int n) {
+              const QString text = QString::fromStdString(receipt::CopyProgressText(k, n));
+              post([text](ReceiptPage& page) { page.host().SetLengthText(text); });
+            });
+        post([outcome](ReceiptPage& page) { page.CopiesEnded(outcome); });
+        return outcome == receipt::CopiesOutcome::Printed;
+      },
+      JobMode::Background);
+  // The link was taken meanwhile (or the tool is closing): nothing was sent.
+  if (!ran->load(std::memory_order_acquire) && s.transfer && s.transfer->TransferDone.load(std::memory_order_acquire))
+    CopiesEnded(receipt::CopiesOutcome::WriteFailed);
 }
 
-void ReceiptPage::CopiesEnded(int outcome) {
+void ReceiptPage::CopiesEnded(receipt::CopiesOutcome outcome) {
+  if (!printing_) return;
   printing_ = false;
-  DeviceServices& s = services();
-  if (s.link) s.link->ConnectionState.store(true, std::memory_order_release);
-  if (s.controls) s.controls->EnableLinkControls();
   host().SetLengthText(QString());
-  switch (static_cast<receipt::CopiesOutcome>(outcome)) {
+  switch (outcome) {
     case receipt::CopiesOutcome::Printed:
-      if (s.messages) s.messages->ShowInfo(kPrintedText);
+      if (servicesReady() && services().messages) services().messages->ShowInfo(kPrintedText);
       break;
     case receipt::CopiesOutcome::WriteFailed:
       showError(kPrintFailedText);

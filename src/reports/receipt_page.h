@@ -3,16 +3,15 @@
 // sixteen payments), a deposit or a withdrawal, and has the module print it
 // as many times as asked. Showing the page reads the VAT rates in force and
 // the payment labels. The bytes come from receipt_composer.h; the copies are
-// written by receipt_copies_job.h off the user-interface thread.
+// written by receipt_copies_job.h on the exchange worker, in the background,
+// with the link controls off until the last one is out.
 #include <array>
-#include <atomic>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "editors/editor_page.h"
 #include "reports/receipt_composer.h"
+#include "reports/receipt_copies_job.h"
 
 class QAbstractSpinBox;
 class QComboBox;
@@ -57,9 +56,8 @@ class ReceiptPage : public EditorPage {
  private:
   void Compose(receipt::Operation operation);
   void StartCopies(std::string command, int copies);
-  void CopiesEnded(int outcome);
-  // Asks the copies loop to stop after the copy being written, and waits for it.
-  void StopCopies();
+  // On the user-interface thread once the copies job has ended.
+  void CopiesEnded(receipt::CopiesOutcome outcome);
   void ShowSum(const QString& text);
   void SetCurrency(int row, const std::string& label, const std::string& name);
   char separator() const;
@@ -81,5 +79,4 @@ class ReceiptPage : public EditorPage {
   QPushButton* withdrawalBtn_ = nullptr;
   bool paymentEntered_ = false;  // "Vklad" and "Výber" follow the link from then on
   bool printing_ = false;
-  std::jthread copiesThread_;  // interim: until the exchange worker lands
 };

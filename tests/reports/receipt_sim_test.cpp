@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,7 +30,6 @@ class ReceiptOnSimulator : public ::testing::Test {
   void SetUp() override {
     // Payment 1 pays in "Sk", as in the module of the examples.
     host.session.sim().load('E', {'S', 'k', 0, 0, 0}, 0x1970);
-    host.session.link.ConnectionState = true;
     page.Reload();
     host.session.sim().clearLogs();
   }
@@ -146,7 +144,7 @@ TEST_F(ReceiptOnSimulator, CopiesSendTheStringAgainAndShowTheirProgress) {
                                                   "Print 3 from 3 bills...", ""}));
   EXPECT_EQ(host.session.controls.disabled.load(), 1);
   EXPECT_EQ(host.session.controls.enabled.load(), 1);
-  EXPECT_TRUE(host.session.link.ConnectionState.load());
+  EXPECT_TRUE(WaitUntil([&] { return host.session.link.ConnectionState.load(); }));
   EXPECT_TRUE(showed("Doklad vytláčený OK"));
 }
 
@@ -184,23 +182,27 @@ TEST_F(ReceiptOnSimulator, BadFieldsSendNothing) {
 namespace {
 
 // The module stops reading: the line fills up and the writes wait. Closing the
-// tool (here: the page going away) ends the loop between copies, at once.
+// tool stops the exchange worker, which ends the loop between copies, at once.
 TEST_F(ReceiptOnSimulator, ClosingStopsTheCopiesAtOnce) {
-  auto closing = std::make_unique<ReceiptPage>(host, &host.window);
-  closing->itemEdit(0)->setText(QString(4000, QChar(0x78)));  // 100 copies overflow the line
-  closing->priceEdit(0)->setText("1");
-  closing->copiesEdit()->setText("100");
+  page.itemEdit(0)->setText(QString(4000, QChar(0x78)));  // 100 copies overflow the line
+  page.priceEdit(0)->setText("1");
+  page.copiesEdit()->setText("100");
   host.session.sim().stop();
-  closing->printButton()->click();
+  page.printButton()->click();
   ASSERT_TRUE(WaitUntil([&] { return host.panel.size() >= 2; }));
-  QElapsedTimer timer;
   EXPECT_FALSE(host.session.link.ConnectionState.load());  // no other exchange meanwhile
   // Held by the full line, not ended by a failure.
-  EXPECT_FALSE(WaitUntil([&] { return !closing->printing(); }, std::chrono::milliseconds(300)));
+  EXPECT_FALSE(WaitUntil([&] { return !page.printing(); }, std::chrono::milliseconds(300)));
+
+  QElapsedTimer timer;
   timer.start();
-  closing.reset();
+  host.session.workers->StopAll();  // what the tool's exit does
+  host.session.workers->JoinAll();
   EXPECT_LT(timer.elapsed(), 1000);
   EXPECT_LT(host.panel.size(), 100u);
+  EXPECT_TRUE(WaitUntil([&] { return !page.printing(); }));
+  EXPECT_FALSE(host.session.label.saw("Doklad vytláčený OK"));
+  EXPECT_FALSE(host.session.label.saw("Chyba tlače dokladu"));
 }
 
 }  // namespace
