@@ -93,6 +93,15 @@ TEST_F(ReceiptPageRules, APaymentEnablesDepositAndWithdrawalOnlyWhileConnected) 
   EXPECT_TRUE(host.statusShowed("Nesprávny príkaz !"));
 }
 
+TEST_F(ReceiptPageRules, AJobThatCannotRunIsReportedNotLeftPending) {
+  ReceiptPage page(host);  // the fake host has no serial line: every job fails at once
+  host.setConnected(true);
+  page.printButton()->click();
+  EXPECT_FALSE(page.printing());
+  EXPECT_TRUE(host.statusShowed("Chyba tlače dokladu"));
+  EXPECT_TRUE(page.printButton()->isEnabled());
+}
+
 // A composed receipt at the main window's size, for a look by eye: written
 // only when KR_SCREENSHOT_DIR names a folder.
 TEST_F(ReceiptPageRules, ScreenshotOfAComposedReceipt) {
