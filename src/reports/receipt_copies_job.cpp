@@ -1,0 +1,34 @@
+#include "reports/receipt_copies_job.h"
+
+#include <exception>
+
+#include "link/thread_stop.h"
+#include "link/trf_port.h"
+
+namespace receipt {
+
+std::string CopyProgressText(int k, int n) {
+  return "Print " + std::to_string(k) + " from " + std::to_string(n) + " bills...";
+}
+
+CopiesOutcome SendReceiptCopies(TRFPort& port, const std::string& command, int copies,
+                                const std::function<void(int, int)>& progress) {
+  for (int k = 1; k <= copies; ++k) {
+    if (CurrentThreadStopRequested()) return CopiesOutcome::Stopped;
+    if (progress) progress(k, copies);
+    int written = 0;
+    try {
+      written = HandshakeWriteStr(port, command);
+    } catch (const std::exception&) {
+      return CopiesOutcome::WriteFailed;
+    }
+    // A copy cut short by the stop request is the closing tool's, not a fault.
+    if (CurrentThreadStopRequested()) return CopiesOutcome::Stopped;
+    // A copy the module did not get whole would print garbage or nothing:
+    // never report it as printed.
+    if (written != static_cast<int>(command.size())) return CopiesOutcome::WriteFailed;
+  }
+  return CopiesOutcome::Printed;
+}
+
+}  // namespace receipt

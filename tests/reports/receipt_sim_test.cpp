@@ -1,0 +1,208 @@
+// "Doklad" against the module simulator: what arrives on the wire, byte for
+// byte, and what the module made of it.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "editors/config_sim_host.h"
+#include "reports/receipt_page.h"
+
+namespace {
+
+const std::string E = "\x1B";
+
+// Records the third status panel, where the copies loop shows its progress.
+class ReceiptSimHost : public ConfigSimHost {
+ public:
+  void SetLengthText(const QString& text) override { panel.push_back(text.toStdString()); }
+  std::vector<std::string> panel;
+};
+
+class ReceiptOnSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Payment 1 pays in "Sk", as in the module of the examples.
+    host.session.sim().load('E', {'S', 'k', 0, 0, 0}, 0x1970);
+    page.Reload();
+    host.session.sim().clearLogs();
+  }
+
+  // Clicks the button and returns what went to the module once it closed the receipt.
+  std::string send(QPushButton* button, int receipts = 1) {
+    button->click();
+    EXPECT_TRUE(WaitUntil([&] { return countClosings() >= receipts && !page.printing(); }));
+    return sent();
+  }
+  int countClosings() const {
+    int n = 0;
+    for (const std::string& line : host.session.sim_.commandLog())
+      if (line.rfind("ESC e", 0) == 0) ++n;
+    return n;
+  }
+  std::string sent() const {
+    std::string bytes;
+    for (const WireEvent& ev : host.session.sim_.wireLog())
+      if (ev.direction == WireDirection::ToModule) bytes.append(ev.bytes.begin(), ev.bytes.end());
+    return bytes;
+  }
+  bool showed(const std::string& text) const {
+    return WaitUntil([&] { return host.session.label.saw(text); });
+  }
+  std::vector<std::string> log() const { return host.session.sim_.commandLog(); }
+
+  ReceiptSimHost host;
+  ReceiptPage page{host, &host.window};
+};
+
+TEST_F(ReceiptOnSimulator, ShowingThePageReadsRatesAndPaymentLabels) {
+  // The demo module has 23, 19, 5, 0, 0 in force after a superseded record.
+  const char* rates[] = {" 23%", " 19%", "  5%", "  0%", "  0%"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(page.vatLabel(i)->text().toStdString(), rates[i]);
+    EXPECT_EQ(page.vatLabel(i)->accessibleName(), page.vatLabel(i)->text());
+  }
+  EXPECT_EQ(page.currencyLabel(0)->text(), "Sk");
+  EXPECT_EQ(page.currencyLabel(8)->text(), "CZK");
+  EXPECT_EQ(page.currencyLabel(12)->text(), "");
+  // The module keeps the names in code page 852: shown right while recoding is on.
+  host.session.autoRecode = true;
+  page.Reload();
+  EXPECT_EQ(page.currencyLabel(2)->toolTip(), QString::fromUtf8("Stravné lístky"));
+  EXPECT_EQ(page.currencyLabel(2)->accessibleDescription(), page.currencyLabel(2)->toolTip());
+}
+
+TEST_F(ReceiptOnSimulator, ChliebReceiptArrivesByteForByte) {
+  page.itemEdit(0)->setText("Chlieb");
+  page.priceEdit(0)->setText("1.20");
+  page.paymentEdit(0)->setText("1.20");
+  EXPECT_EQ(send(page.printButton()),
+            E + "b" + "Chlieb" + std::string(16, ' ') + E + "1" + "      1.20 EUR\r\n" + E + "k" +
+                std::string(10, ' ') + "1.20 EUR\r\n" + E + "P1" + std::string(9, ' ') + "1.20 Sk\r\n" + E + "e");
+  EXPECT_EQ(log(), (std::vector<std::string>{"ESC b", "ESC 1 Chlieb 1.20 EUR", "ESC k 1.20 EUR",
+                                             "ESC P 1 1.20 Sk", "ESC e"}));
+  EXPECT_TRUE(showed("Doklad vytláčený OK"));
+  EXPECT_EQ(page.sumLabel()->text(), "1.20");
+}
+
+TEST_F(ReceiptOnSimulator, ItemLinesByLevelAndKind) {
+  struct Case {
+    int row;
+    std::string text, price;
+    int kind;
+    std::string wire, parsed;
+  } cases[] = {
+      {3, "Zlava", "-2.50", 1, "Zlava" + std::string(17, ' ') + E + "8B     -2.50 EUR\r\n",
+       "ESC 8 B Zlava -2.50 EUR"},
+      {4, "Voda", "0.80", -1, "Voda" + std::string(18, ' ') + E + "0      0.80 EUR\r\n", "ESC 0 Voda 0.80 EUR"},
+      {0, std::string(30, 'x'), "2", -1, std::string(30, 'x') + E + "1      2.00 EUR\r\n",
+       "ESC 1 " + std::string(30, 'x') + " 2.00 EUR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parsed);
+    for (int i = 0; i < 5; ++i) page.priceEdit(i)->clear();
+    page.itemEdit(c.row)->setText(QString::fromStdString(c.text));
+    page.priceEdit(c.row)->setText(QString::fromStdString(c.price));
+    page.EditPriceExit(c.row);
+    if (c.kind >= 0) page.kindBox(c.row)->setCurrentIndex(c.kind);
+    host.session.sim().clearLogs();
+    const std::string wire = send(page.printButton());
+    EXPECT_EQ(wire.substr(0, 2 + c.wire.size()), E + "b" + c.wire);
+    ASSERT_GE(log().size(), 2u);
+    EXPECT_EQ(log()[1], c.parsed);
+  }
+}
+
+TEST_F(ReceiptOnSimulator, DepositAndEmptyReceipt) {
+  page.paymentEdit(9)->setText("100");
+  page.EditPaimExit(9);
+  ASSERT_TRUE(page.depositButton()->isEnabled());
+  EXPECT_EQ(send(page.depositButton()), E + "V" + E + "P:" + "       100.00" + "USD" + "\r\n" + E + "e");
+  EXPECT_EQ(log(), (std::vector<std::string>{"ESC V", "ESC P 10 100.00 USD", "ESC e"}));
+
+  page.paymentEdit(9)->clear();
+  host.session.sim().clearLogs();
+  EXPECT_EQ(send(page.printButton()), E + "b" + E + "k" + "          0.00 EUR\r\n" + E + "e");
+  EXPECT_EQ(log(), (std::vector<std::string>{"ESC b", "ESC k 0.00 EUR", "ESC e"}));
+}
+
+TEST_F(ReceiptOnSimulator, CopiesSendTheStringAgainAndShowTheirProgress) {
+  page.itemEdit(1)->setText("Rozok");
+  page.priceEdit(1)->setText("0.15");
+  page.copiesEdit()->setText("3");
+  const std::string wire = send(page.printButton(), 3);
+  const std::string one =
+      E + "b" + "Rozok" + std::string(17, ' ') + E + "2" + "      0.15 EUR\r\n" + E + "k" + "          0.15 EUR\r\n" + E + "e";
+  EXPECT_EQ(wire, one + one + one);
+  EXPECT_EQ(host.panel, (std::vector<std::string>{"Print 1 from 3 bills...", "Print 2 from 3 bills...",
+                                                  "Print 3 from 3 bills...", ""}));
+  EXPECT_EQ(host.session.controls.disabled.load(), 1);
+  EXPECT_EQ(host.session.controls.enabled.load(), 1);
+  EXPECT_TRUE(WaitUntil([&] { return host.session.link.ConnectionState.load(); }));
+  EXPECT_TRUE(showed("Doklad vytláčený OK"));
+}
+
+TEST_F(ReceiptOnSimulator, SlovakItemTextsGoInCodePage852WhileRecoding) {
+  host.session.autoRecode = true;
+  page.itemEdit(0)->setText(QString::fromUtf8("Čučoriedky"));
+  page.priceEdit(0)->setText("2");
+  const std::string wire = send(page.printButton());
+  EXPECT_EQ(wire.substr(0, 12), E + "b" + "\xAC" + "u\x9Foriedky");
+}
+
+TEST_F(ReceiptOnSimulator, BadFieldsSendNothing) {
+  page.priceEdit(0)->setText("3.456");
+  page.EditPriceExit(0);
+  EXPECT_EQ(page.priceEdit(0)->text(), "3.46");
+  EXPECT_EQ(page.sumLabel()->text(), "3.46");
+
+  page.priceEdit(1)->setText("dva");
+  page.EditPriceExit(1);
+  EXPECT_EQ(page.priceEdit(1)->text(), "dva");
+  EXPECT_EQ(page.sumLabel()->text(), "3.46");
+  EXPECT_TRUE(showed("Nesprávny príkaz !"));
+
+  page.printButton()->click();  // the bad price stops the composer
+  page.priceEdit(1)->clear();
+  page.copiesEdit()->setText("0");
+  page.printButton()->click();  // a copies count out of range
+  EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw("Chyba tlače dokladu"); }));
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(host.session.controls.disabled.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The module stops reading: the line fills up and the writes wait. Closing the
+// tool stops the exchange worker, which ends the loop between copies, at once.
+TEST_F(ReceiptOnSimulator, ClosingStopsTheCopiesAtOnce) {
+  page.itemEdit(0)->setText(QString(4000, QChar(0x78)));  // 100 copies overflow the line
+  page.priceEdit(0)->setText("1");
+  page.copiesEdit()->setText("100");
+  host.session.sim().stop();
+  page.printButton()->click();
+  ASSERT_TRUE(WaitUntil([&] { return host.panel.size() >= 2; }));
+  EXPECT_FALSE(host.session.link.ConnectionState.load());  // no other exchange meanwhile
+  // Held by the full line, not ended by a failure.
+  EXPECT_FALSE(WaitUntil([&] { return !page.printing(); }, std::chrono::milliseconds(300)));
+
+  QElapsedTimer timer;
+  timer.start();
+  host.session.workers->StopAll();  // what the tool's exit does
+  host.session.workers->JoinAll();
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_LT(host.panel.size(), 100u);
+  EXPECT_TRUE(WaitUntil([&] { return !page.printing(); }));
+  EXPECT_FALSE(host.session.label.saw("Doklad vytláčený OK"));
+  EXPECT_FALSE(host.session.label.saw("Chyba tlače dokladu"));
+}
+
+}  // namespace
