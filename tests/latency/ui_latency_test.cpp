@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "app/form_wait_r.h"
-#include "app_test_support.h"
+#include "app/app_test_support.h"
 #include "editors/currency_page.h"
 #include "editors/rounding_page.h"
 #include "fiscal/eeprom_page.h"
