@@ -80,6 +80,7 @@ TEST(UiLatency, AWholeImageBackupNeverHoldsTheWindow) {
   options.listenBaud = 115200;
   options.paceOutput = true;
   WindowSession w{options};
+  w.session.port().SetTimeouts(PortTimeouts{});  // the tool's defaults: a loaded machine fails no block
   EepromPage page(w.host);
   ScratchDir dir;
   const std::string path = (dir.path / "backup.bin").string();
