@@ -81,7 +81,7 @@ bool TFindHeadCorBThread::Run(BlockDevice& device) {
   return state_->index >= 0 ? state_->load(device) : state_->search(device);
 }
 
-JournalJob TFindHeadCorBThread::job() {
+PortJob TFindHeadCorBThread::job() {
   return [state = state_](TRFPort& port) {
     PortBlockDevice device(port);
     return state->index >= 0 ? state->load(device) : state->search(device);
@@ -162,7 +162,7 @@ TReadMCardThread::TReadMCardThread(journal::TextBlocks range, bool recode, Journ
 
 bool TReadMCardThread::Run(BlockDevice& device) { return state_->read(device); }
 
-JournalJob TReadMCardThread::job() {
+PortJob TReadMCardThread::job() {
   return [state = state_](TRFPort& port) {
     PortBlockDevice device(port);
     return state->read(device);

@@ -15,9 +15,9 @@
 
 #include "reports/journal_header.h"
 #include "reports/journal_text.h"
+#include "transfer/exchange_worker.h"
 
 class BlockDevice;
-class TRFPort;
 class TShowMessageThread;
 
 inline constexpr const char* kHeaderFoundText = "Niečo sa našlo";
@@ -37,8 +37,6 @@ struct JournalFeedback {
   static JournalFeedback Through(TShowMessageThread* messages);
 };
 
-using JournalJob = std::function<bool(TRFPort&)>;
-
 class TFindHeadCorBThread {
  public:
   // index >= 0: load the header at index; index -1: search for number.
@@ -47,7 +45,7 @@ class TFindHeadCorBThread {
   // Runs the request on the calling thread (the worker's).
   bool Run(BlockDevice& device);
   // The request as a job over the port; shares its result with this object.
-  JournalJob job();
+  PortJob job();
   // The header loaded or found; nullopt while none was (failure, cancel).
   std::optional<JournalHeader> result() const;
 
@@ -63,7 +61,7 @@ class TReadMCardThread {
   TReadMCardThread(journal::TextBlocks range, bool recode, JournalFeedback feedback);
 
   bool Run(BlockDevice& device);
-  JournalJob job();
+  PortJob job();
   // The display text (lines ended by CR LF, code page 1250), once read.
   std::optional<std::string> result() const;
 
