@@ -39,8 +39,7 @@ class DocumentNumberBox : public QSpinBox {
     setRange(0, std::numeric_limits<int>::max());
   }
   void stepBy(int steps) override {
-    const int target = std::clamp(value() + steps, 0, kUpDownMax);
-    setValue(std::clamp(target, 0, std::max(value(), kUpDownMax)));
+    setValue(std::clamp(value() + steps, 0, kUpDownMax));
   }
 
  protected:
@@ -91,6 +90,8 @@ JournalPage::JournalPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   TabControlHeaders = new QTabBar(this);
   TabControlHeaders->setObjectName(QStringLiteral("TabControlHeaders"));
   TabControlHeaders->setShape(QTabBar::RoundedSouth);
+  TabControlHeaders->setExpanding(false);
+  TabControlHeaders->setDrawBase(false);
   TabControlHeaders->addTab(QStringLiteral("Doklad"));
   TabControlHeaders->setAccessibleName(QStringLiteral("Doklad"));
   connect(TabControlHeaders, &QTabBar::currentChanged, this, [this] { TabControlHeadersChange(); });
@@ -98,7 +99,7 @@ JournalPage::JournalPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   auto* column = new QVBoxLayout(this);
   column->addWidget(buildHeaderGroup());
   column->addWidget(EditHeadData, 1);
-  column->addWidget(TabControlHeaders);
+  column->addWidget(TabControlHeaders, 0, Qt::AlignLeft);
 
   connect(BtnHdrsBGet, &QPushButton::clicked, this, [this] { BtnHdrsBGetClick(); });
   connect(BtnHdrsBReload, &QPushButton::clicked, this, [this] { BtnHdrsBReloadClick(); });

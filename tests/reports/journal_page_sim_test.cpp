@@ -194,3 +194,35 @@ TEST(JournalOnSimulator, ShowingThePageLoadsTheFirstHeaderOfTheJournal) {
   EXPECT_EQ(j.page.numberLabel()->text(), "2");
   EXPECT_FALSE(j.page.textBox()->toPlainText().isEmpty());
 }
+
+TEST(JournalOnSimulator, BeforeAnyHeaderOnlyTheRequestsAreOffered) {
+  JournalSimHost j;
+  j.host.EnableLinkControls();
+  EXPECT_TRUE(j.page.findButton()->isEnabled());
+  EXPECT_TRUE(j.page.loadButton()->isEnabled());
+  EXPECT_FALSE(j.page.printButton()->isEnabled());
+  EXPECT_FALSE(j.page.previousButton()->isEnabled());
+  EXPECT_FALSE(j.page.nextButton()->isEnabled());
+  j.host.DisableLinkControls();
+  EXPECT_FALSE(j.page.findButton()->isEnabled());
+}
+
+TEST(JournalOnSimulator, AFailedStepKeepsTheIndexWithTheHeaderShown) {
+  JournalSimHost j;
+  j.loadHeaders({1, 2, 3, 4});
+  j.page.indexEdit()->setText("1");
+  j.page.BtnHdrsBReloadClick();
+  ASSERT_EQ(j.page.numberLabel()->text(), "2");
+
+  j.session.sim().faults().corruptBlockCrc(11);  // every attempt of the next read
+  j.page.BtnHdrsBAddClick();
+  EXPECT_TRUE(j.showed("Chyba stahovania!"));
+  EXPECT_EQ(j.page.indexEdit()->text(), "1");
+  EXPECT_EQ(j.page.numberLabel()->text(), "2");
+  ASSERT_TRUE(j.page.header());
+  EXPECT_EQ(j.page.header()->number, 2);
+
+  j.page.BtnHdrsBAddClick();  // the module answers again
+  EXPECT_EQ(j.page.indexEdit()->text(), "2");
+  EXPECT_EQ(j.page.numberLabel()->text(), "3");
+}
