@@ -102,8 +102,8 @@ void THlForm::BuildPages() {
   add(QStringLiteral("Zaokrúhlenie"), MakeZaokruhleniePage(*this));
   add(QStringLiteral("Kódovanie"), MakeKodovaniePage(*this));
 
-  // The journal page is not offered in any mode.
-  pages_->setTabVisible(pageIndex(QStringLiteral("El. páska")), false);
+  // The journal page is a service tool: offered in set-up mode only.
+  pages_->setTabVisible(pageIndex(QStringLiteral("El. páska")), setupMode_);
 
   // Pages follow the page pattern through PageTabs.
   pageTabs_ = new PageTabs(pages_);

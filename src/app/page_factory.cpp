@@ -15,6 +15,7 @@
 #include "fiscal/change_log_page.h"
 #include "fiscal/eeprom_page.h"
 #include "fiscal/setup_page.h"
+#include "reports/journal_page.h"
 #include "reports/receipt_page.h"
 
 QWidget* PlaceholderPage(const QString& title) {
@@ -34,7 +35,7 @@ QWidget* MakeTextyVDokladePage(THlForm& form) { return new TextDokladPage(form);
 QWidget* MakeTextyPlatidlaPage(THlForm& form) { return new PaymentsPage(form); }
 QWidget* MakeTextyKonfiguraciaPage(THlForm& form) { return new TextKonfiguraciaPage(form); }
 QWidget* MakeDokladPage(THlForm& form) { return new ReceiptPage(form); }
-QWidget* MakeElPaskaPage(THlForm&) { return PlaceholderPage(QStringLiteral("El. páska")); }
+QWidget* MakeElPaskaPage(THlForm& form) { return new JournalPage(form); }
 QWidget* MakeFlashPage(THlForm&) { return PlaceholderPage(QStringLiteral("FLASH")); }
 QWidget* MakeExpertPage(THlForm&) { return new TExpertPage; }
 QWidget* MakeEepromPage(THlForm& form) { return new EepromPage(form); }

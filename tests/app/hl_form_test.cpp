@@ -47,13 +47,11 @@ TEST_F(HlFormTest, ModesDecideCaptionAndPages) {
     QStringList hidden;
   } cases[] = {
       {{}, "Vazoza KR5100SK 1.1_beta4", false, false, {"Texty", "El. páska", "FLASH", "Eeprom"}},
-      {{"/setup"}, "Vazoza KR5100SK 1.1_beta4 /setup", true, false, {"El. páska"}},
+      {{"/setup"}, "Vazoza KR5100SK 1.1_beta4 /setup", true, false, {}},
       {{"/SETUP", "-setup"}, "Vazoza KR5100SK 1.1_beta4", false, false,
        {"Texty", "El. páska", "FLASH", "Eeprom"}},
-      {{"/setup", "/expert6100"}, "Vazoza KR5100SK 1.1_beta4 /setup /expert6100", true, true,
-       {"El. páska"}},
-      {{"/expert6100", "/setup"}, "Vazoza KR5100SK 1.1_beta4 /expert6100 /setup", true, true,
-       {"El. páska"}},
+      {{"/setup", "/expert6100"}, "Vazoza KR5100SK 1.1_beta4 /setup /expert6100", true, true, {}},
+      {{"/expert6100", "/setup"}, "Vazoza KR5100SK 1.1_beta4 /expert6100 /setup", true, true, {}},
       {{"/expert6100"}, "Vazoza KR5100SK 1.1_beta4 /expert6100", false, true,
        {"Texty", "El. páska", "FLASH", "Eeprom"}},
   };
