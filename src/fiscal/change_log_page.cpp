@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editors/page_widgets.h"
 #include "fiscal/setup_commands.h"
 #include "link/link_flags.h"
 #include "transfer/device_services.h"
@@ -24,9 +25,7 @@ ChangeLogPage::ChangeLogPage(PageHost& host, QWidget* parent) : EditorPage(host,
   Memo_e_log->setAccessibleName(caption->text());
   caption->setBuddy(Memo_e_log);
 
-  Btn_reloadlog = new QPushButton(QStringLiteral("Načítaj z FM"), this);
-  Btn_reloadlog->setObjectName("Btn_reloadlog");
-  Btn_reloadlog->setAccessibleName(Btn_reloadlog->text());
+  Btn_reloadlog = MakeButton(QStringLiteral("Načítaj z FM"), QStringLiteral("Btn_reloadlog"), this);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Btn_reloadlog);
