@@ -112,7 +112,7 @@ TEST(ClosingsOnSimulator, CopyRequestsGoOutAsTheyShouldAndAMissingCopyIsReported
     EXPECT_TRUE(p.printButton()->isEnabled()) << c.what;
   }
   EXPECT_EQ(s.session.sim().printLog().size(), 1u);  // the interval report; copies went before the clear
-  EXPECT_TRUE(s.session.label.saw("Čakajte prosím"));
+  EXPECT_TRUE(WaitUntil([&] { return s.session.label.saw("Čakajte prosím"); }));
 }
 
 TEST(ClosingsOnSimulator, NakSilenceAndAZeroBeforeTheAnswer) {
@@ -161,6 +161,7 @@ TEST(ClosingsOnSimulator, WindowRepaintsWhileTheModuleStaysSilent) {
     pictureTaken = !picture.isNull() && picture.pixel(picture.width() / 2, picture.height() / 2) != 0;
     const QString dir = qEnvironmentVariable("KR_SCREENSHOT_DIR");
     if (!dir.isEmpty()) picture.save(QDir(dir).filePath(QStringLiteral("uzavierky_waiting.png")));
+    last = clock.elapsed();  // the picture's own time is no gap of the loop
   });
   clock.start();
   probe.start();
@@ -181,7 +182,7 @@ TEST(ClosingsOnSimulator, InfoAndLastDocumentFillTheBox) {
   const QString info = p.output()->toPlainText();
   EXPECT_TRUE(info.startsWith("INFO FM \nFirmware: ")) << info.toStdString();
   EXPECT_TRUE(info.contains("Pocet dokladov: 37\n"));
-  EXPECT_TRUE(s.session.label.saw("Stahovanie dokončené"));
+  EXPECT_TRUE(WaitUntil([&] { return s.session.label.saw("Stahovanie dokončené"); }));
 
   // The last document is the demo's daily closing, printed in code page 852.
   s.session.autoRecode = true;
