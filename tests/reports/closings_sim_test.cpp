@@ -251,3 +251,16 @@ TEST(ClosingsOnSimulator, ReportCommands) {
   ASSERT_TRUE(s.session.sim().waitForCommand("ESC d Yes", std::chrono::seconds(3)));
   EXPECT_EQ(s.sent(), "\x1B" "dYes");
 }
+
+TEST(ClosingsOnSimulator, ClosingTheToolEndsTheMinuteAtOnce) {
+  SimPage s;
+  ClosingsPage& p = *s.page;
+  p.setCopyAnswerWait(kCopyAnswerWaitMs);
+  s.session.sim().faults().setCopyAnswer(CopyAnswer::Silent);
+  QTimer::singleShot(300, &p, [&] { s.session.workers->StopAll(); });  // the exit sequence
+  QElapsedTimer clock;
+  clock.start();
+  s.print();
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_EQ(s.boxes("Doklad neexistuje"), 0u);  // a stopped wait is no answer
+}
