@@ -32,7 +32,13 @@ std::optional<int> dateDigits(const std::string& s) {
 
 // The one-byte answer of a copy request, with the copies it prints.
 void answerCopy(ModuleCore& core, Exchange& ex, const std::string& line, std::vector<std::string> printed) {
-  if (core.faults.nakCopyRequests()) {
+  const CopyAnswer fault = core.faults.copyAnswer();
+  if (fault == CopyAnswer::Silent) {
+    ex.log.push_back(line + " (silent fault)");
+    return;
+  }
+  if (fault == CopyAnswer::ZeroFirst) ex.reply(std::vector<uint8_t>{0x00});
+  if (fault == CopyAnswer::Nak) {
     ex.nak();
     ex.log.push_back(line + " (NAK fault)");
   } else if (printed.empty()) {

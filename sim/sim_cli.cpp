@@ -21,6 +21,7 @@ std::string simUsage() {
   return "usage: kr5100-sim [--link PATH] [--baud N] [--fresh] [--free-cell 0|255] [--pace] [--boot]\n"
          "                  [--trace] [--load-e FILE] [--load-p FILE] [--load-m FILE] [--load-f FILE]\n"
          "                  [--dump-dir DIR] [--journal-size BYTES] [--blank] [--boot-banner TEXT]\n"
+         "                  [--copy-answer normal|nak|silent|zero-first]\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
          "--baud 0 answers at any speed. SIGUSR1 (and exit) dumps the memories into --dump-dir.\n";
 }
@@ -70,6 +71,20 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
         return false;
       }
       out.options.freeCell = static_cast<uint8_t>(n);
+    } else if (a == "--copy-answer") {
+      if (!value(v)) return false;
+      if (v == "normal") {
+        out.copyAnswer = CopyAnswer::Normal;
+      } else if (v == "nak") {
+        out.copyAnswer = CopyAnswer::Nak;
+      } else if (v == "silent") {
+        out.copyAnswer = CopyAnswer::Silent;
+      } else if (v == "zero-first") {
+        out.copyAnswer = CopyAnswer::ZeroFirst;
+      } else {
+        error = "--copy-answer takes normal, nak, silent or zero-first";
+        return false;
+      }
     } else if (a == "--journal-size") {
       if (!value(v)) return false;
       if (!toNumber(v, 4096, kMaxJournal, n)) {

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim_faults.h"
 #include "sim_options.h"
 
 class ModuleSimulator;
@@ -11,6 +12,7 @@ struct SimCommandLine {
   SimOptions options;
   std::vector<std::pair<char, std::string>> loads;  // memory, file
   std::string dumpDir;
+  CopyAnswer copyAnswer = CopyAnswer::Normal;
   bool help = false;
 };
 

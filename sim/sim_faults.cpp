@@ -14,7 +14,8 @@ void SimFaults::dropPromWrites(int n) { promDrops_.store(n > 0 ? n : 0, std::mem
 void SimFaults::setSilent(bool on) { silent_.store(on, std::memory_order_release); }
 void SimFaults::setIdentity(IdentityFault fault) { identity_.store(fault, std::memory_order_release); }
 void SimFaults::setNoCardAnswer(bool on) { noCardAnswer_.store(on, std::memory_order_release); }
-void SimFaults::setNakCopyRequests(bool on) { nakCopies_.store(on, std::memory_order_release); }
+void SimFaults::setNakCopyRequests(bool on) { setCopyAnswer(on ? CopyAnswer::Nak : CopyAnswer::Normal); }
+void SimFaults::setCopyAnswer(CopyAnswer answer) { copyAnswer_.store(answer, std::memory_order_release); }
 
 void SimFaults::setReplyDelay(std::chrono::milliseconds delay) {
   delayMs_.store(delay.count() > 0 ? delay.count() : 0, std::memory_order_release);

@@ -7,6 +7,14 @@
 
 enum class IdentityFault { None, Wrong, Short };
 
+// How the module answers a copy request (ESC C ..., ESC X ...).
+enum class CopyAnswer {
+  Normal,     // ACK when the journal holds what was asked, NAK otherwise
+  Nak,        // NAK to every request
+  Silent,     // no answer at all
+  ZeroFirst,  // a 0x00 byte before the normal answer
+};
+
 // Misbehaviour injected into the simulated module. Every setter may be called from any
 // thread while the module runs; the module takes the counted faults one at a time.
 class SimFaults {
@@ -21,6 +29,7 @@ class SimFaults {
   void setIdentity(IdentityFault fault);
   void setNoCardAnswer(bool on);      // no answer to ESC @
   void setNakCopyRequests(bool on);   // status NAK to every copy request
+  void setCopyAnswer(CopyAnswer answer);
   void setReplyDelay(std::chrono::milliseconds delay);
   void dropPromWrites(int n);  // acknowledge the next n fiscal-memory blocks without storing them
   void clear();
@@ -32,7 +41,8 @@ class SimFaults {
   std::optional<size_t> takeCut(size_t replyLength);
   IdentityFault identity() const { return identity_.load(std::memory_order_acquire); }
   bool noCardAnswer() const { return noCardAnswer_.load(std::memory_order_acquire); }
-  bool nakCopyRequests() const { return nakCopies_.load(std::memory_order_acquire); }
+  bool nakCopyRequests() const { return copyAnswer() == CopyAnswer::Nak; }
+  CopyAnswer copyAnswer() const { return copyAnswer_.load(std::memory_order_acquire); }
   std::chrono::milliseconds replyDelay() const {
     return std::chrono::milliseconds(delayMs_.load(std::memory_order_acquire));
   }
@@ -46,7 +56,7 @@ class SimFaults {
   std::atomic<bool> silent_{false};
   std::atomic<IdentityFault> identity_{IdentityFault::None};
   std::atomic<bool> noCardAnswer_{false};
-  std::atomic<bool> nakCopies_{false};
+  std::atomic<CopyAnswer> copyAnswer_{CopyAnswer::Normal};
   std::atomic<long long> delayMs_{0};
   std::mutex cutMutex_;
   size_t cutAfter_ = 0;

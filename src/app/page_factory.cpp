@@ -15,6 +15,7 @@
 #include "fiscal/change_log_page.h"
 #include "fiscal/eeprom_page.h"
 #include "fiscal/setup_page.h"
+#include "reports/closings_page.h"
 #include "reports/journal_page.h"
 #include "reports/receipt_page.h"
 
@@ -28,7 +29,7 @@ QWidget* PlaceholderPage(const QString& title) {
 SetupPage* MakeKonfiguraciaPage(THlForm& form) { return new SetupPage(form); }
 QWidget* MakeDphPage(THlForm& form) { return new VatPage(form); }
 QWidget* MakeHlavickaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Hlavička")); }
-QWidget* MakeUzavierkyPage(THlForm&) { return PlaceholderPage(QStringLiteral("Uzávierky")); }
+QWidget* MakeUzavierkyPage(THlForm& form) { return new ClosingsPage(form); }
 QWidget* MakeTextyOstatnePage(THlForm& form) { return new TextOstatnePage(form); }
 QWidget* MakeTextyUzavierkovePage(THlForm& form) { return new TextUzavierkovePage(form); }
 QWidget* MakeTextyVDokladePage(THlForm& form) { return new TextDokladPage(form); }

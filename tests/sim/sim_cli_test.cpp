@@ -7,7 +7,8 @@ TEST(SimCommandLine, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(parseSimCommandLine({"--link", "/tmp/kr", "--baud", "57600", "--fresh", "--free-cell", "255", "--pace",
                                    "--boot", "--trace", "--load-e", "e.bin", "--load-p", "p.bin", "--load-m", "m.bin",
-                                   "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2"},
+                                   "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2",
+                                   "--copy-answer", "zero-first"},
                                   cl, error))
       << error;
   EXPECT_EQ(cl.options.linkPath, "/tmp/kr");
@@ -21,12 +22,13 @@ TEST(SimCommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.dumpDir, "/tmp/d");
   EXPECT_EQ(cl.options.journalSize, 65536u);
   EXPECT_EQ(cl.options.bootBanner, "BOOT KB5100v2");
+  EXPECT_EQ(cl.copyAnswer, CopyAnswer::ZeroFirst);
 }
 
 TEST(SimCommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--baud"}, {"--baud", "fast"}, {"--baud", "-1"}, {"--free-cell", "7"}, {"--journal-size", "100"},
-      {"--load-x", "f"}, {"--what"}};
+      {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}};
   for (const auto& args : cases) {
     SimCommandLine cl;
     std::string error;

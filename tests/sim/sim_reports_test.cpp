@@ -106,6 +106,14 @@ TEST_F(SimReports, CopyRequestsAnswerByWhatTheJournalHolds) {
   sim->faults().setNakCopyRequests(true);
   EXPECT_EQ(client->exchange(kEsc + "CB2025030302\r", 1), std::vector<uint8_t>{0x15});
   EXPECT_TRUE(sim->waitForCommand("ESC C B 20250303 02 (NAK fault)", 0ms));
+
+  sim->faults().setCopyAnswer(CopyAnswer::ZeroFirst);
+  EXPECT_EQ(client->exchange(kEsc + "Cb1\r2\r", 2), (std::vector<uint8_t>{0x00, 0x06}));
+  EXPECT_EQ(client->exchange(kEsc + "Cb2\r2\r", 2), (std::vector<uint8_t>{0x00, 0x15}));
+  sim->faults().setCopyAnswer(CopyAnswer::Silent);
+  client->write(kEsc + "XP1\r3\r");
+  EXPECT_TRUE(sim->waitForCommand("ESC X P 1 3 (silent fault)", 1000ms));
+  expectSilence();
 }
 
 TEST_F(SimReports, DailyClosingEndsThePeriod) {
