@@ -1,24 +1,17 @@
 #include "editors/text_ostatne_page.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <map>
 
-#include "editors/page_widgets.h"
+#include "editors/field_rows.h"
 
 namespace {
 
-struct Row {
-  const char* caption;
-  const char* name;
-  eeprom::Field field;
-};
-
 // Screen order of the two groups.
-const Row kTexts[] = {
+const FieldRow kTexts[] = {
     {"Dátum", "Edit_e_date", eeprom::kEdit_e_date},
     {"Čas", "Edit_e_time", eeprom::kEdit_e_time},
     {"Doklad", "Edit_e_record", eeprom::kEdit_e_record},
@@ -34,7 +27,7 @@ const Row kTexts[] = {
     {"Záporný celkom", "Edit_e_zap_all", eeprom::kEdit_e_zap_all},
     {"Zaokrúhlenie", "Edit_e_round_all", eeprom::kEdit_e_round_all},
 };
-const Row kGrandTotals[] = {
+const FieldRow kGrandTotals[] = {
     {"Sumár obratu", "Edit_e_sumobr", eeprom::kEdit_e_sumobr},
     {"GT1 - hrubý", "Edit_e_gt1", eeprom::kEdit_e_gt1},
     {"GT2 - čistý", "Edit_e_gt2", eeprom::kEdit_e_gt2},
@@ -49,35 +42,19 @@ const char* const kSaveOrder[] = {
     "Edit_e_gt2",    "Edit_e_gt3",    "Edit_e_sumobr",
 };
 
-QGroupBox* buildGroup(const QString& title, const Row* rows, size_t count,
-                      std::map<QString, std::pair<QLineEdit*, eeprom::Field>>& made,
-                      QWidget* parent) {
-  QGroupBox* group = MakeGroup(title, parent);
-  auto* form = new QFormLayout(group);
-  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  const int charWidth = group->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-  for (size_t i = 0; i < count; ++i) {
-    const Row& row = rows[i];
-    const int maxChars = row.field.width - 1;
-    QLineEdit* edit = MakeLineEdit(QString::fromLatin1(row.name), maxChars, group);
-    edit->setFixedWidth(charWidth * (maxChars + 2) * 3 / 4);
-    form->addRow(QString::fromUtf8(row.caption), edit);
-    made[QString::fromLatin1(row.name)] = {edit, row.field};
-  }
-  return group;
-}
-
 }  // namespace
 
 TextOstatnePage::TextOstatnePage(PageHost& host, QWidget* parent)
     : TextSubPage(host, eeprom::kOstatneRange, {"BtnMesReload", "BtnMesSave", "BtnMesDefault"},
                   /*saveNeedsExpert=*/true, parent) {
   setObjectName(QStringLiteral("TabSheetMessages"));
+  const FieldRowGroup texts = MakeFieldRowGroup(QStringLiteral("Ostatné texty"), kTexts, 0, this);
+  const FieldRowGroup totals = MakeFieldRowGroup(QStringLiteral("Grandtotaly"), kGrandTotals, 0, this);
   std::map<QString, std::pair<QLineEdit*, eeprom::Field>> made;
-  QGroupBox* texts = buildGroup(QStringLiteral("Ostatné texty"), kTexts, std::size(kTexts), made, this);
-  QGroupBox* totals =
-      buildGroup(QStringLiteral("Grandtotaly"), kGrandTotals, std::size(kGrandTotals), made, this);
+  for (const FieldRowGroup* g : {&texts, &totals}) {
+    const std::span<const FieldRow> rows = g == &texts ? std::span<const FieldRow>(kTexts) : kGrandTotals;
+    for (size_t i = 0; i < rows.size(); ++i) made[rows[i].name] = {g->edits[i], rows[i].field};
+  }
 
   for (const char* name : kSaveOrder) {
     const auto& [edit, field] = made.at(QString::fromLatin1(name));
@@ -91,10 +68,10 @@ TextOstatnePage::TextOstatnePage(PageHost& host, QWidget* parent)
   terminateOnReload(eeprom::Field{0x1BD0, 32, eeprom::Enc::R, false});
 
   auto* right = new QVBoxLayout;
-  right->addWidget(totals);
+  right->addWidget(totals.group);
   right->addStretch(1);
   auto* columns = new QHBoxLayout;
-  columns->addWidget(texts);
+  columns->addWidget(texts.group);
   columns->addLayout(right);
   columns->addStretch(1);
   auto* page = new QVBoxLayout(this);
