@@ -95,12 +95,25 @@ TEST_F(HeaderPageTest, UneditedRecordsGoBackByteForByte) {
     host.module.fill('E', 9731, Bytes{'A', 0xA0, 'b', 0x0A, 'c', 0x81, 0x7E, 0x03});
     host.module.fill('E', 31951, Bytes{0x00, 0x09, 0x1B, 0xA0, 0x03, 'x'});
     page.PageShown();
+    EXPECT_EQ(page.Edit_e_prn_init->text(), "~27~\u00A0");  // 0xA0 as code page 1250 shows it
     const Bytes before = host.module.memory('E');
     page.Edit_e_long_underline_head->setText(" 41");
     page.Save();  // waits for its writes
     expectOnlyChanged(before, {{9715, 9716}});
     EXPECT_EQ(host.module.bytes('E', 9715, 1), Bytes{41});
   }
+}
+
+TEST_F(HeaderPageTest, PrinterInitIsShownWholeBeyondItsTypingLimit) {
+  Bytes init{0x00, 40};
+  init.insert(init.end(), 40, 0x1B);  // 160 characters as text
+  init.push_back(0x03);
+  host.module.fill('E', 31951, init);
+  page.PageShown();
+  EXPECT_EQ(page.Edit_e_prn_init->text().size(), 160);
+  page.Edit_e_prn_init->setText(page.Edit_e_prn_init->text());  // edited, same text
+  page.Save();
+  EXPECT_EQ(host.module.bytes('E', 31951, init.size()), init);
 }
 
 TEST_F(HeaderPageTest, EditedRecordsArePackedAndTheLengthCounted) {
