@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 class PageHost;
+class SetupPage;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -29,5 +30,4 @@ class LogotypeGroup : public QGroupBox {
 };
 
 // Puts the group into the setup page's place for it.
-class SetupPage;
 LogotypeGroup* AddLogotypeGroup(PageHost& host, SetupPage& page);
