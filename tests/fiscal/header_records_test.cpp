@@ -19,6 +19,12 @@ Bytes Slice(const MemoryImage& image, size_t at, size_t n) {
   return Bytes(image.data() + at, image.data() + at + n);
 }
 
+TEST(HeaderRecords, HeaderChangeLogLineBytes) {
+  const std::string_view c = header::kHeaderChangedCommand;
+  EXPECT_EQ(Bytes(c.begin(), c.end()),
+            (Bytes{0x1B, 0x6C, 0x48, 0x6C, 0x61, 0x76, 0x69, 0x63, 0x6B, 0x61, 0x0D}));
+}
+
 TEST(HeaderRecords, CounterFollowsTheMarker) {
   struct Case {
     uint8_t marker, freeCell;
