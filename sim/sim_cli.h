@@ -13,6 +13,7 @@ struct SimCommandLine {
   std::vector<std::pair<char, std::string>> loads;  // memory, file
   std::string dumpDir;
   CopyAnswer copyAnswer = CopyAnswer::Normal;
+  int dropPromWrites = 0;  // fiscal-memory blocks acknowledged but not kept (a failed verification)
   bool help = false;
 };
 

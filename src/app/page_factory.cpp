@@ -14,6 +14,8 @@
 #include "editors/vat_page.h"
 #include "fiscal/change_log_page.h"
 #include "fiscal/eeprom_page.h"
+#include "fiscal/header_page.h"
+#include "fiscal/logotype_group.h"
 #include "fiscal/setup_page.h"
 #include "reports/closings_page.h"
 #include "reports/journal_page.h"
@@ -26,9 +28,9 @@ QWidget* PlaceholderPage(const QString& title) {
 }
 
 // clang-format off
-SetupPage* MakeKonfiguraciaPage(THlForm& form) { return new SetupPage(form); }
+SetupPage* MakeKonfiguraciaPage(THlForm& form) { auto* p = new SetupPage(form); AddLogotypeGroup(form, *p); return p; }
 QWidget* MakeDphPage(THlForm& form) { return new VatPage(form); }
-QWidget* MakeHlavickaPage(THlForm&) { return PlaceholderPage(QStringLiteral("Hlavička")); }
+QWidget* MakeHlavickaPage(THlForm& form) { return new HeaderPage(form); }
 QWidget* MakeUzavierkyPage(THlForm& form) { return new ClosingsPage(form); }
 QWidget* MakeTextyOstatnePage(THlForm& form) { return new TextOstatnePage(form); }
 QWidget* MakeTextyUzavierkovePage(THlForm& form) { return new TextUzavierkovePage(form); }

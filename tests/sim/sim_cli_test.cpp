@@ -8,7 +8,7 @@ TEST(SimCommandLine, ReadsEveryOption) {
   ASSERT_TRUE(parseSimCommandLine({"--link", "/tmp/kr", "--baud", "57600", "--fresh", "--free-cell", "255", "--pace",
                                    "--boot", "--trace", "--load-e", "e.bin", "--load-p", "p.bin", "--load-m", "m.bin",
                                    "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2",
-                                   "--copy-answer", "zero-first"},
+                                   "--copy-answer", "zero-first", "--drop-prom-writes", "2"},
                                   cl, error))
       << error;
   EXPECT_EQ(cl.options.linkPath, "/tmp/kr");
@@ -23,12 +23,13 @@ TEST(SimCommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.options.journalSize, 65536u);
   EXPECT_EQ(cl.options.bootBanner, "BOOT KB5100v2");
   EXPECT_EQ(cl.copyAnswer, CopyAnswer::ZeroFirst);
+  EXPECT_EQ(cl.dropPromWrites, 2);
 }
 
 TEST(SimCommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--baud"}, {"--baud", "fast"}, {"--baud", "-1"}, {"--free-cell", "7"}, {"--journal-size", "100"},
-      {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}};
+      {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}, {"--drop-prom-writes", "-1"}};
   for (const auto& args : cases) {
     SimCommandLine cl;
     std::string error;

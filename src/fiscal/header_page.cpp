@@ -1,0 +1,362 @@
+#include "fiscal/header_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "editors/page_widgets.h"
+#include "fiscal/header_text_file.h"
+#include "link/link_flags.h"
+#include "model/eeprom_map.h"
+#include "model/prom_layout.h"
+#include "model/text_packing.h"
+#include "transfer/device_services.h"
+#include "transfer/dialogs.h"
+#include "transfer/prom_record_write.h"
+#include "transfer/show_message_thread.h"
+
+namespace {
+
+const char* const kPrnInitErrorText = "Nesprávny príkaz !eprn";
+const char* const kCannotOpenText = "! Nemôžem otvoriť daný soubor !";
+const char* const kNotSavedText = "! Súbor neuložený !";
+constexpr int kPrnInitTypingLimit = 100;
+
+// The memo's text as typed: toPlainText() would turn non-breaking spaces
+// (a letter in the module's code page) into blanks.
+QString MemoText(const QPlainTextEdit* memo) {
+  QString text = memo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+// Fills a field without counting it as the user's edit.
+void SetFieldText(QLineEdit* edit, const QString& text, int typingLimit) {
+  // The limit is for typing; what the module holds is shown whole.
+  edit->setMaxLength(std::max<int>(typingLimit, static_cast<int>(text.size())));
+  edit->setText(text);
+}
+
+}  // namespace
+
+HeaderPage::HeaderPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
+  setObjectName(QStringLiteral("TabSheetHeader"));
+  auto* top = new QHBoxLayout;
+  top->addWidget(buildFiscalGroup(), 1);
+  top->addWidget(buildSupplementalGroup(), 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addWidget(buildLogoGroup());
+
+  setButtons(BtnHeadReload, BtnHeadSave, nullptr);
+  connect(BtnReload_p_head, &QPushButton::clicked, this, [this] { BtnReload_p_headClick(); });
+  connect(BtnSave_p_head, &QPushButton::clicked, this, [this] { BtnSave_p_headClick(); });
+  connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+  connect(btn5, &QPushButton::clicked, this, [this] { btn5Click(); });
+  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+  connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+  connect(BtnAddHeadSeqProm, &QPushButton::clicked, this, [this] { BtnAddHeadSeqPromClick(); });
+  connect(BtnAddHeadSeq, &QPushButton::clicked, this, [this] { BtnAddHeadSeqClick(); });
+
+  watch(Edit_p_head);
+  watch(Edit_e_head);
+  watch(Edit_e_symbol_head);
+  watch(Edit_e_long_underline_head);
+  // Which records the user touched since they were read (the rest go back as read).
+  connect(Edit_p_head, &QPlainTextEdit::textChanged, this, [this] { pHeadEdited_ = true; });
+  connect(Edit_e_head, &QPlainTextEdit::textChanged, this, [this] { eHeadEdited_ = true; });
+  connect(Edit_e_prn_init, &QLineEdit::textChanged, this, [this] { prnInitEdited_ = true; });
+
+  for (QComboBox* box : {zComboBoxHeadProm, zComboBoxHead}) {
+    box->addItems(host.PrintSequenceNames());
+    if (box->count() > 0) box->setCurrentIndex(0);
+  }
+}
+
+QGroupBox* HeaderPage::buildFiscalGroup() {
+  QGroupBox* g = MakeGroup(QStringLiteral("Hlavička uložená vo fiskálnej pamäti"), this);
+  Edit_p_head = MakeMemo(QStringLiteral("Edit_p_head"), g->title(), g);
+  Edit_p_head->setMinimumWidth(Edit_p_head->fontMetrics().horizontalAdvance(QString(42, QLatin1Char('M'))));
+
+  lbl_p_head = new QLabel(QStringLiteral("0/0"), g);
+  lbl_p_head->setObjectName(QStringLiteral("lbl_p_head"));
+  lbl_p_head->setAccessibleDescription(g->title());
+  setCounter(lbl_p_head->text());
+
+  zComboBoxHeadProm = new QComboBox(g);
+  zComboBoxHeadProm->setObjectName(QStringLiteral("zComboBoxHeadProm"));
+  zComboBoxHeadProm->setAccessibleName(QStringLiteral("Pridaj"));
+  zComboBoxHeadProm->setMinimumContentsLength(12);
+  BtnAddHeadSeqProm = MakeButton(QStringLiteral("Pridaj"), QStringLiteral("BtnAddHeadSeqProm"), g);
+
+  btn1 = MakeButton(QStringLiteral("Načítaj z"), QStringLiteral("btn1"), g);
+  btn5 = MakeButton(QStringLiteral("Ulož ako"), QStringLiteral("btn5"), g);
+  const PageButtons fm =
+      MakePageButtons(host(), g, QStringLiteral("BtnReload_p_head"), QStringLiteral("BtnSave_p_head"));
+  BtnReload_p_head = fm.reload;
+  BtnSave_p_head = fm.save;
+
+  auto* sequences = new QHBoxLayout;
+  sequences->addWidget(zComboBoxHeadProm, 1);
+  sequences->addWidget(BtnAddHeadSeqProm);
+  sequences->addSpacing(12);
+  sequences->addWidget(lbl_p_head);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {btn1, BtnReload_p_head, BtnSave_p_head, btn5}) buttons->addWidget(b);
+  buttons->addStretch(1);
+
+  auto* layout = new QVBoxLayout(g);
+  layout->addWidget(Edit_p_head, 1);
+  layout->addLayout(sequences);
+  layout->addLayout(buttons);
+  return g;
+}
+
+QGroupBox* HeaderPage::buildSupplementalGroup() {
+  QGroupBox* g = MakeGroup(QStringLiteral("Doplňujúca hlavička"), this);
+  Edit_e_head = MakeMemo(QStringLiteral("Edit_e_head"), g->title(), g);
+  Edit_e_head->setMinimumWidth(Edit_e_head->fontMetrics().horizontalAdvance(QString(42, QLatin1Char('M'))));
+
+  const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+  Edit_e_symbol_head = MakeLineEdit(QStringLiteral("Edit_e_symbol_head"), 1, g);
+  Edit_e_symbol_head->setAlignment(Qt::AlignCenter);
+  Edit_e_symbol_head->setFixedWidth(charWidth * 2 + 8);
+  Edit_e_symbol_head->setAccessibleName(QStringLiteral("Podčiarknutie"));
+  Edit_e_long_underline_head = MakeLineEdit(QStringLiteral("Edit_e_long_underline_head"), 3, g);
+  Edit_e_long_underline_head->setAlignment(Qt::AlignRight);
+  Edit_e_long_underline_head->setFixedWidth(charWidth * 3 + 12);
+  Edit_e_long_underline_head->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]{0,3}")), g));
+  Edit_e_long_underline_head->setAccessibleName(QStringLiteral("Podčiarknutie X"));
+  auto* underlineCaption = new QLabel(QStringLiteral("Podčiarknutie"), g);
+  underlineCaption->setBuddy(Edit_e_symbol_head);
+  auto* times = new QLabel(QStringLiteral("X"), g);
+  times->setBuddy(Edit_e_long_underline_head);
+
+  Edit_e_prn_init = MakeLineEdit(QStringLiteral("Edit_e_prn_init"), kPrnInitTypingLimit, g);
+  auto* prnCaption = new QLabel(QStringLiteral("Inicializácia tlačiarne:"), g);
+  prnCaption->setBuddy(Edit_e_prn_init);
+  Edit_e_prn_init->setAccessibleName(prnCaption->text());
+
+  zComboBoxHead = new QComboBox(g);
+  zComboBoxHead->setObjectName(QStringLiteral("zComboBoxHead"));
+  zComboBoxHead->setAccessibleName(QStringLiteral("Pridaj"));
+  zComboBoxHead->setMinimumContentsLength(12);
+  BtnAddHeadSeq = MakeButton(QStringLiteral("Pridaj"), QStringLiteral("BtnAddHeadSeq"), g);
+
+  BitBtn5 = MakeButton(QStringLiteral("Načítaj z"), QStringLiteral("BitBtn5"), g);
+  BitBtn8 = MakeButton(QStringLiteral("Ulož ako"), QStringLiteral("BitBtn8"), g);
+  const PageButtons fm =
+      MakePageButtons(host(), g, QStringLiteral("BtnHeadReload"), QStringLiteral("BtnHeadSave"), {},
+                      [this] { return eepromReadOk(); });
+  BtnHeadReload = fm.reload;
+  BtnHeadSave = fm.save;
+
+  auto* underline = new QHBoxLayout;
+  underline->addWidget(underlineCaption);
+  underline->addWidget(Edit_e_symbol_head);
+  underline->addWidget(times);
+  underline->addWidget(Edit_e_long_underline_head);
+  underline->addSpacing(12);
+  underline->addWidget(zComboBoxHead, 1);
+  underline->addWidget(BtnAddHeadSeq);
+  auto* prn = new QHBoxLayout;
+  prn->addWidget(prnCaption);
+  prn->addWidget(Edit_e_prn_init, 1);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {BitBtn5, BtnHeadReload, BtnHeadSave, BitBtn8}) buttons->addWidget(b);
+  buttons->addStretch(1);
+
+  auto* layout = new QVBoxLayout(g);
+  layout->addWidget(Edit_e_head, 1);
+  layout->addLayout(underline);
+  layout->addLayout(prn);
+  layout->addLayout(buttons);
+  return g;
+}
+
+void HeaderPage::setCounter(const QString& text) {
+  lbl_p_head->setText(text);
+  lbl_p_head->setAccessibleName(text);
+}
+
+void HeaderPage::setEepromRead(bool ok) {
+  eepromRead_ = ok;
+  // The link controls were switched on before the read; these wait for it.
+  const bool on = ok && connected();
+  for (QPushButton* b : {BtnHeadSave, BtnGrHeadSave, BtnGrHeadOdstranit}) b->setEnabled(on);
+}
+
+void HeaderPage::PageShown() { TabSheetHeaderShow(); }
+
+void HeaderPage::TabSheetHeaderShow() {
+  BtnReload_p_headClick();
+  EditorPage::PageShown();  // BtnHeadReloadClick, again once the link is free if it is busy now
+}
+
+void HeaderPage::BtnReload_p_headClick() {
+  if (!connected()) return;
+  if (!readRangeWith(services().readProm, prom::kHeaderRange.first, prom::kHeaderRange.last)) return;
+  const MemoryImage& p = *services().prom;
+  const std::optional<std::string> counter = header::FiscalHeaderCounter(p, services().freeCellValue);
+  if (!counter) return;  // neither valid nor free: the page keeps what it shows
+  setCounter(QString::fromStdString(*counter));
+  if (p[prom::kP_head] == prom::MarkerValid) {
+    Edit_p_head->setPlainText(memoFromDevice(header::FiscalHeaderText(p)));
+    pHeadCopy_.take(p);
+  } else {
+    Edit_p_head->clear();
+    pHeadCopy_.forget();
+  }
+  pHeadEdited_ = false;
+}
+
+void HeaderPage::BtnSave_p_headClick() {
+  if (!connected()) return;
+  // Packed before anything is read: a malformed escape ends the action with nothing sent.
+  const bool asRead = !pHeadEdited_ && pHeadCopy_.taken();
+  std::optional<std::string> text;
+  if (!asRead) {
+    text = memoToDevice(MemoText(Edit_p_head));
+    std::vector<uint8_t> trial(prom::kHeadTextSize);
+    if (!text || !TextToEtxRecord(*text, trial)) {
+      badCommand();
+      return;
+    }
+  }
+  const auto fill = [&](MemoryImage& p) {
+    if (asRead) {
+      pHeadCopy_.restore(p);
+    } else {
+      header::PackFiscalHeader(p, *text);
+    }
+  };
+  const PromRecordResult result =
+      PromRecordWrite(services(), prom::kHeaderRange.first, prom::kHeaderRange.last, fill,
+                      prom::kHeaderCompareCount, [this] { BtnSave_p_headClick(); });
+  switch (result) {
+    case PromRecordResult::ReadFailed:
+    case PromRecordResult::WriteFailed:
+    case PromRecordResult::VerifyReadFailed:
+    case PromRecordResult::InvalidateFailed:
+      return;  // the worker's message is in the status bar
+    case PromRecordResult::Written:
+      // Only a record that read back as written holds the header; a spent slot
+      // (marked invalid) does not.
+      setCounter(QStringLiteral("1/1"));
+      pHeadCopy_.take(*services().prom);
+      pHeadEdited_ = false;
+      break;
+    case PromRecordResult::NotWritable:
+    case PromRecordResult::VerifyFailed:
+    case PromRecordResult::Retried:
+      break;
+  }
+  sendHeaderChanged();
+  clearChanged();
+}
+
+void HeaderPage::sendHeaderChanged() { sendCommand(std::string(header::kHeaderChangedCommand)); }
+
+void HeaderPage::BtnHeadReloadClick() {
+  if (!connected()) return;
+  const bool ok = readRange(eeprom::kHlavickaReadRange.first, eeprom::kHlavickaReadRange.last) &&
+                  readRange(eeprom::kPrnInitRange.first, eeprom::kPrnInitRange.last);
+  setEepromRead(ok);
+  if (!ok) return;
+  const MemoryImage& e = *services().eeprom;
+  const header::SupplementalHeader h = header::DecodeSupplementalHeader(e);
+  Edit_e_head->setPlainText(memoFromDevice(h.text));
+  SetFieldText(Edit_e_prn_init, fromBytes(h.printerInit), kPrnInitTypingLimit);
+  if (h.printLogo) Check_e_gr_head->setChecked(*h.printLogo);
+  Edit_e_symbol_head->setText(fromBytes(h.symbol));
+  Edit_e_long_underline_head->setText(QString::fromStdString(h.underline));
+  eHeadCopy_.take(e);
+  prnInitCopy_.take(e);
+  eHeadEdited_ = prnInitEdited_ = false;
+  clearChanged();
+}
+
+void HeaderPage::BtnHeadSaveClick() {
+  if (!servicesReady() || !eepromReadOk()) return;
+  MemoryImage& e = *services().eeprom;
+  if (eHeadEdited_ || !eHeadCopy_.restore(e)) {
+    const std::optional<std::string> text = memoToDevice(MemoText(Edit_e_head));
+    if (!text || !header::PackSupplementalText(e, *text)) {
+      badCommand();
+      return;
+    }
+  }
+  const std::optional<std::string> symbol = toBytes(Edit_e_symbol_head->text());
+  if (!symbol) {
+    badCommand();
+    return;
+  }
+  header::StoreUnderlineSymbol(e, *symbol);
+  if (!header::StoreUnderlineLength(e, Edit_e_long_underline_head->text().toStdString())) {
+    badCommand();
+    return;
+  }
+  if (!writeAndWait(eeprom::kHlavickaWriteRange.first, eeprom::kHlavickaWriteRange.last)) return;
+
+  if (prnInitEdited_ || !prnInitCopy_.restore(e)) {
+    // Printer bytes: never converted between code pages.
+    const std::optional<std::string> init = toBytes(Edit_e_prn_init->text());
+    if (!init || !header::PackPrinterInit(e, *init)) {
+      if (services().messages) services().messages->ShowError(kPrnInitErrorText);
+      return;
+    }
+  }
+  writeAndWait(eeprom::kPrnInitRange.first, eeprom::kPrnInitRange.last);
+}
+
+void HeaderPage::appendSequence(QComboBox* box, QPlainTextEdit* memo) {
+  const int index = box->currentIndex();
+  if (index < 0) return;
+  const QString sequence = host().PrintSequenceAt(index);
+  if (sequence.isEmpty()) return;
+  // Directly after the last character: no separator, no new line.
+  memo->setPlainText(MemoText(memo) + sequence);
+  memo->moveCursor(QTextCursor::End);
+}
+
+void HeaderPage::BtnAddHeadSeqPromClick() { appendSequence(zComboBoxHeadProm, Edit_p_head); }
+void HeaderPage::BtnAddHeadSeqClick() { appendSequence(zComboBoxHead, Edit_e_head); }
+
+void HeaderPage::loadTextFile(QPlainTextEdit* memo) {
+  if (!servicesReady() || !services().dialogs) return;
+  Dialogs& dialogs = *services().dialogs;
+  FileDialogRequest request;  // any file, no filter
+  request.mustExist = true;
+  const std::optional<std::string> path = dialogs.openFile(request);
+  if (!path) return;
+  const std::optional<std::string> bytes = ReadHeaderFile(*path);
+  if (!bytes) {
+    dialogs.message(DialogIcon::Error, std::string(), kCannotOpenText, kAbort);
+    return;
+  }
+  memo->setPlainText(QString::fromStdString(HeaderFileToMemo(*bytes)));
+}
+
+void HeaderPage::saveTextFile(QPlainTextEdit* memo) {
+  if (!servicesReady() || !services().dialogs) return;
+  Dialogs& dialogs = *services().dialogs;
+  FileDialogRequest request;
+  request.mustExist = false;
+  const std::optional<std::string> path = dialogs.saveFile(request);
+  if (!path) return;
+  const std::optional<std::string> bytes = MemoToHeaderFile(MemoText(memo).toStdString());
+  if (!bytes || !WriteHeaderFile(*path, *bytes))
+    dialogs.message(DialogIcon::Error, std::string(), kNotSavedText, kAbort);
+}

@@ -1,0 +1,51 @@
+#include "fiscal/header_text_file.h"
+
+#include <cstdio>
+#include <cstdint>
+#include <vector>
+
+#include "model/cp1250_text.h"
+#include "model/image_file.h"
+#include "model/text_packing.h"
+
+std::string HeaderFileToMemo(std::string_view fileBytes) {
+  std::string memo;
+  bool first = true;
+  for (const std::string& line : TextToMemoLines(fileBytes)) {
+    if (!first) memo += '\n';
+    first = false;
+    memo += Cp1250ToUtf8(line);
+  }
+  return memo;
+}
+
+std::optional<std::string> MemoToHeaderFile(std::string_view memoUtf8) {
+  if (memoUtf8.empty()) return std::string();
+  const std::optional<std::string> bytes = Utf8ToCp1250(memoUtf8);
+  if (!bytes) return std::nullopt;
+  std::string file;
+  file.reserve(bytes->size() + bytes->size() / 16 + 2);
+  for (char c : *bytes) {
+    if (c == '\n')
+      file += "\r\n";
+    else
+      file += c;
+  }
+  return file + "\r\n";
+}
+
+std::optional<std::string> ReadHeaderFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, kMaxHeaderFileBytes + 1, bytes).ok()) return std::nullopt;
+  if (bytes.size() > kMaxHeaderFileBytes) return std::nullopt;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool WriteHeaderFile(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
+  // A full disk may only show when the buffer is flushed at close.
+  const bool closed = std::fclose(file) == 0;
+  return written == bytes.size() && closed;
+}

@@ -1,0 +1,229 @@
+// "Hlavička" and "Fiskálny LOGOTYP" against the module simulator over a
+// pseudo-terminal: real port, real workers, the module's own memories.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+
+#include "fiscal/header_page.h"
+#include "fiscal/logotype_group.h"
+#include "support/fake_page_host.h"
+#include "support/scratch_files.h"
+#include "support/sim_session.h"
+#include "transfer/prom_record_write.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using std::chrono::seconds;
+
+Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+SimOptions Fresh() {
+  SimOptions o;
+  o.activated = false;  // identity records only: header and logotype slots free
+  return o;
+}
+
+class HeaderOnSimulator : public ::testing::Test {
+ protected:
+  explicit HeaderOnSimulator(SimOptions options = {}) : session(options) {
+    host.useServices(&session.services());
+  }
+
+  int commandsStartingWith(const std::string& prefix) {
+    const auto log = session.sim().commandLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+      return line.rfind(prefix, 0) == 0;
+    }));
+  }
+  std::vector<std::string> blockWrites() {
+    std::vector<std::string> lines;
+    for (const std::string& line : session.sim().commandLog())
+      if (line.rfind("ESC S", 0) == 0) lines.push_back(line);
+    return lines;
+  }
+
+  void expectOnlyChanged(char memory, const Bytes& before, std::vector<std::pair<size_t, size_t>> ranges) {
+    const Bytes after = session.sim().dump(memory);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      bool inside = false;
+      for (auto [first, last] : ranges) inside = inside || (i >= first && i < last);
+      if (!inside) {
+        ASSERT_EQ(after[i], before[i]) << memory << " address " << i;
+      }
+    }
+  }
+
+  struct AppFirst {
+    AppFirst() { EnsureTestApp(); }
+  } app_;
+  FakePageHost host;
+  SimSession session;
+  ScratchDir dir{"kr-header-sim"};
+};
+
+class FreshHeaderOnSimulator : public HeaderOnSimulator {
+ protected:
+  FreshHeaderOnSimulator() : HeaderOnSimulator(Fresh()) {}
+};
+
+TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlot) {
+  HeaderPage page(host);
+  page.PageShown();
+  EXPECT_EQ(page.lbl_p_head->text(), "0/1");
+  const Bytes before = session.sim().dump('P');
+
+  page.Edit_p_head->setPlainText("~27~!~16~SHOP\nUlica 5");
+  session.sim().clearLogs();
+  page.BtnSave_p_headClick();
+  EXPECT_EQ(page.lbl_p_head->text(), "1/1");
+  EXPECT_FALSE(page.HeaderChanged());
+
+  const Bytes packed = Of("\xAA\x1B!\x10SHOP\r\nUlica 5\r\n\x03");
+  const Bytes p = session.sim().dump('P');
+  EXPECT_EQ(Bytes(p.begin() + 512, p.begin() + 512 + packed.size()), packed);
+  expectOnlyChanged('P', before, {{512, 512 + packed.size()}});
+
+  page.BtnReload_p_headClick();  // answered after everything sent before it
+  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 1);
+  EXPECT_EQ(page.Edit_p_head->toPlainText(), "~27~!~16~SHOP\nUlica 5");
+}
+
+TEST_F(FreshHeaderOnSimulator, SpentSlotWritesNothingAndStillLogsTheChange) {
+  session.sim().load('P', {0x1A}, 512);
+  HeaderPage page(host);
+  page.PageShown();
+  page.Edit_p_head->setPlainText("novy");
+  const Bytes before = session.sim().dump('P');
+  session.sim().clearLogs();
+  page.BtnSave_p_headClick();
+  page.BtnReload_p_headClick();
+
+  EXPECT_EQ(session.sim().dump('P'), before);
+  EXPECT_TRUE(blockWrites().empty());
+  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 1);
+  EXPECT_TRUE(session.dialogs.asked().empty());
+}
+
+TEST_F(FreshHeaderOnSimulator, FailedVerificationAsksAndYesLogsTheChangeTwice) {
+  HeaderPage page(host);
+  page.PageShown();
+  page.Edit_p_head->setPlainText("HLAVICKA");
+  session.sim().faults().dropPromWrites(1);  // the block with the marker is acknowledged, not kept
+  session.dialogs.answer(kYes);
+  session.sim().clearLogs();
+  page.BtnSave_p_headClick();
+  page.BtnReload_p_headClick();
+
+  const auto asked = session.dialogs.asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, kPromRetryQuestion);
+  EXPECT_EQ(asked[0].buttons, unsigned{kYes | kAbort});
+  EXPECT_EQ(session.sim().dump('P')[512], 0x1A);  // spent for good
+  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 2);
+  EXPECT_NE(page.lbl_p_head->text(), "1/1");
+}
+
+TEST_F(HeaderOnSimulator, SupplementalHeaderUnderlineAndPrinterInitChangeOnlyTheirBytes) {
+  HeaderPage page(host);
+  page.PageShown();
+  const Bytes before = session.sim().dump('E');
+  page.Edit_e_head->setPlainText("Doplnok");
+  page.Edit_e_symbol_head->setText("=");
+  page.Edit_e_long_underline_head->setText("40");
+  page.Edit_e_prn_init->setText("~27~@~1~");
+  page.BtnHeadSaveClick();
+
+  const Bytes e = session.sim().dump('E');
+  EXPECT_EQ(e[9712], '=');
+  EXPECT_EQ(e[9715], 40);
+  EXPECT_EQ(Bytes(e.begin() + 9731, e.begin() + 9741), Of("Doplnok\r\n\x03"));
+  EXPECT_EQ(Bytes(e.begin() + 31951, e.begin() + 31957), (Bytes{0x00, 0x03, 0x1B, 0x40, 0x01, 0x03}));
+  expectOnlyChanged('E', before, {{9712, 9713}, {9715, 9716}, {9731, 9741}, {31951, 31957}});
+}
+
+TEST_F(HeaderOnSimulator, GraphicLogoIsWrittenWhileTheWindowGoesOn) {
+  HeaderPage page(host);
+  page.PageShown();
+  Bytes logo(1000);
+  for (size_t i = 0; i < logo.size(); ++i) logo[i] = static_cast<uint8_t>(255 - i % 251);
+  WriteFileBytes(dir.path("logo.bin"), logo);
+  page.Edit_gr_path->setText(QString::fromStdString(dir.path("logo.bin")));
+  page.Check_e_gr_head->setChecked(true);
+  const Bytes before = session.sim().dump('E');
+  session.sim().clearLogs();
+  const int waited = session.waitBox.shown();
+  page.BtnGrHeadSave->click();
+  EXPECT_EQ(session.waitBox.shown(), waited);  // no wait box: the click returned at once
+
+  ASSERT_TRUE(WaitUntil([&] { return session.label.saw("Zápis v poriadku"); }, seconds(30)));
+  const Bytes e = session.sim().dump('E');
+  EXPECT_EQ(Bytes(e.begin() + 13315, e.begin() + 13318), (Bytes{1, 0x03, 0xE8}));
+  EXPECT_EQ(Bytes(e.begin() + 13318, e.begin() + 14318), logo);
+  expectOnlyChanged('E', before, {{13315, 14318}});
+  EXPECT_EQ(blockWrites(), (std::vector<std::string>{"ESC S E 00003400", "ESC S E 00003600"}));
+}
+
+class LogotypeOnSimulator : public FreshHeaderOnSimulator {
+ protected:
+  Bytes module(size_t at, size_t n) {
+    const Bytes p = session.sim().dump('P');
+    return Bytes(p.begin() + at, p.begin() + at + n);
+  }
+  void write(const Bytes& file) {
+    WriteFileBytes(dir.path("logotyp.bin"), file);
+    group.EditLogotyp->setText(QString::fromStdString(dir.path("logotyp.bin")));
+    group.BtnSaveLogotypClick();
+  }
+  LogotypeGroup group{host};
+};
+
+TEST_F(LogotypeOnSimulator, StoresAtMost1021BytesWithTheirLength) {
+  Bytes file(1500);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 13);
+  write(file);
+  EXPECT_EQ(module(2048, 3), (Bytes{0xAA, 0x03, 0xFD}));
+  EXPECT_EQ(module(2051, 1021), Bytes(file.begin(), file.begin() + 1021));
+
+  write({});  // the slot is valid: it may be written again, here with nothing
+  EXPECT_EQ(module(2048, 3), (Bytes{0xAA, 0x00, 0x00}));
+  EXPECT_TRUE(session.dialogs.asked().empty());
+}
+
+TEST_F(LogotypeOnSimulator, SpentSlotAndVanishedFileChangeNothing) {
+  session.sim().clearLogs();
+  group.EditLogotyp->setText(QString::fromStdString(dir.path("gone.bin")));
+  group.BtnSaveLogotypClick();
+  EXPECT_TRUE(WaitUntil([&] { return session.label.saw("! Chyba uloženia !"); }));
+  EXPECT_TRUE(session.sim().commandLog().empty());  // not even read
+
+  session.sim().load('P', {0x1A}, 2048);
+  const Bytes spent = session.sim().dump('P');
+  write(Bytes(10, 0x33));
+  EXPECT_EQ(session.sim().dump('P'), spent);
+  EXPECT_TRUE(blockWrites().empty());
+  EXPECT_TRUE(session.dialogs.asked().empty());
+}
+
+TEST(LogotypeGroupTest, ListEntriesFillThePath) {
+  EnsureTestApp();
+  FakePageHost host;
+  host.logotypeNames = {"Predajňa", "Sklad"};
+  host.logotypePaths = {"/data/predajna.bin", "/data/sklad.bin"};
+  LogotypeGroup group(host);
+  EXPECT_EQ(group.EditLogotyp->text(), "/data/predajna.bin");
+  group.LogotypComboBox->setCurrentIndex(1);
+  EXPECT_EQ(group.EditLogotyp->text(), "/data/sklad.bin");
+  group.LogotypComboBoxChange(5);
+  EXPECT_EQ(group.EditLogotyp->text(), "/data/sklad.bin");
+}
+
+}  // namespace
