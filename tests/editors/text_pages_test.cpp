@@ -135,7 +135,7 @@ TEST_F(TextPagesTest, UzavierkoveMemosAreEtxRecordsOfCrLfLines) {
   TextUzavierkovePage page(host);
   page.Reload();
   auto* day = child<QPlainTextEdit>(page, "Edit_e_day_close");
-  EXPECT_EQ(day->toPlainText(), QStringLiteral("DENNA\n~~27~X"));
+  EXPECT_EQ(day->toPlainText(), QStringLiteral("DENNA\n~126~~27~X"));  // a stored "~" too
   EXPECT_EQ(day->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(day->lineWrapMode(), QPlainTextEdit::NoWrap);
 
