@@ -56,7 +56,7 @@ VatPage::VatPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
 
   counter_ = new QLabel(QStringLiteral("0/0"), this);
   counter_->setObjectName(QStringLiteral("lbl_p_dph"));
-  counter_->setAccessibleName(QStringLiteral("Záznam DPH"));
+  counter_->setAccessibleDescription(QStringLiteral("Záznam DPH"));  // the name is "3/30"
 
   dphBit_ = new QCheckBox(QStringLiteral("Zobraz rozpis DPH"), this);
   dphBit_->setObjectName(QStringLiteral("Check_e_dphbit"));
