@@ -60,6 +60,7 @@ void TextSubPage::Reload() {
                           static_cast<int>(texty::StoredLength(image, b.field));
       b.edit->setMaxLength(b.typedLimit + std::max(surplus, 0));
       b.edit->setText(text);
+      b.edit->setCursorPosition(0);  // a text longer than the field shows from its start
     }
     b.shown.remember(b.text(), eeprom::FieldBytes(image, b.field));
   }
