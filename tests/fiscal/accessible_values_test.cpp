@@ -32,7 +32,7 @@ TEST(AccessibleValues, SetupAndDphPagesNameTheirValues) {
   FakePageHost host;
   QWidget window;
   host.window = &window;
-  SetupPage setup(host, &window, [] { return QDateTime(QDate(2026, 12, 9), QTime(15, 30, 12)); });
+  SetupPage setup(host, &window);
   setup.Label_p_vyrcis->setText(QStringLiteral("KR00123"));
   setup.ShowCardSerial(123456);
   setup.ShowIdentity(QStringLiteral("KB5100 v2.14"));
