@@ -97,8 +97,8 @@ VatPage::VatPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
   defaultsBtn_ = MakeButton(QStringLiteral("Štandartné"), QStringLiteral("BtnDphDefault"), this);
   setButtons(reloadBtn_, saveRatesBtn_, defaultsBtn_);
   connect(saveLevelBtn_, &QPushButton::clicked, this, [this] { SaveRoundingLevel(); });
-  for (QPushButton* b : {reloadBtn_, saveRatesBtn_, saveLevelBtn_, defaultsBtn_})
-    host.RegisterLinkControl(b);
+  for (QPushButton* b : {reloadBtn_, saveLevelBtn_, defaultsBtn_}) host.RegisterLinkControl(b);
+  host.RegisterLinkControl(saveRatesBtn_, saveEnabledWhen());
 
   auto* left = new QVBoxLayout;
   left->addWidget(ratesGroup);

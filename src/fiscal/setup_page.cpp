@@ -257,8 +257,9 @@ QGroupBox* SetupPage::buildModuleGroup() {
 void SetupPage::registerControls() {
   PageHost& h = host();
   for (QWidget* w : std::initializer_list<QWidget*>{BtnSetDate, BtnSetupReload, BtnSetupSave,
-                                                    BtnISetupReload, BtnISetupSave})
+                                                    BtnISetupReload})
     h.RegisterLinkControl(w);
+  h.RegisterLinkControl(BtnISetupSave, saveEnabledWhen());
   h.RegisterLinkControl(BtnAktivuj, [&h] { return h.ActivationPending(); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{

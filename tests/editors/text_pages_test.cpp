@@ -233,6 +233,10 @@ TEST_F(TextPagesTest, ModesDecideWhatIsEditableAndWhichSaveIsOffered) {
     TextDokladPage doklad(h);
     TextKonfiguraciaPage konf(h);
     h.EnableLinkControls();  // as on a connection
+    for (EditorPage* p : std::initializer_list<EditorPage*>{&ostatne, &uzavierkove, &doklad, &konf}) {
+      EXPECT_FALSE(p->saveButton()->isEnabled()) << "nothing read yet";
+      p->Reload();
+    }
 
     EXPECT_EQ(child<QLineEdit>(ostatne, "Edit_e_date")->isEnabled(), expert);
     EXPECT_EQ(child<QLineEdit>(ostatne, "Edit_e_gt3")->isEnabled(), expert);
