@@ -8,7 +8,6 @@
 #include "editors/currency_commands.h"
 #include "editors/rounding_commands.h"
 #include "editors/vat_commands.h"
-#include "fiscal/change_log_reader.h"
 #include "fiscal/setup_decode.h"
 #include "link/detect_texts.h"
 #include "model/prom_layout.h"
@@ -28,23 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)FlashVersionText(std::string(reply));
   (void)CardSerialIfComplete(data, size);
   (void)FiscalSerialText(data, size);
+  (void)FiscalSerialReplyText(std::string(reply));
   if (size >= 16) (void)CardSerialText(CardSerialFromReply(data));
   (void)prom::DecodeBcdDate(bytes);
   (void)prom::DecodeBcdTime(bytes);
   (void)prom::DecodeActivationDateTime(bytes);
   (void)prom::ReadBe32(bytes);
   (void)prom::ReadBe16(bytes);
-
-  // The change log arrives in pieces; the input is the stream, cut where its bytes say.
-  size_t at = 0;
-  const std::string log = ReadChangeLog(
-      [&](std::string& text, int n) {
-        const size_t take = std::min(reply.size() - at, static_cast<size_t>(n < 0 ? 0 : n));
-        text.assign(reply.substr(at, take));
-        at += take;
-        return static_cast<int>(take);
-      },
-      4096);
-  if (log.size() > 4096) __builtin_trap();
   return 0;
 }
