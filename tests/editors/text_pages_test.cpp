@@ -127,6 +127,13 @@ TEST_F(TextPagesTest, RecodingStoresCodePage852AndShowsTheSameText) {
   child<QLineEdit>(page, "Edit_e_sales8")->clear();
   page.Reload();
   EXPECT_EQ(child<QLineEdit>(page, "Edit_e_sales8")->text(), QStringLiteral("Záporné"));
+
+  // A character code page 852 lacks is refused, not cut off with the rest of the text.
+  host.module.clearLog();
+  child<QLineEdit>(page, "Edit_e_sales8")->setText(QStringLiteral("„Záporné“"));
+  page.Save();
+  EXPECT_TRUE(host.statusShowed("Nesprávny príkaz !"));
+  EXPECT_TRUE(host.module.writes().empty());
 }
 
 TEST_F(TextPagesTest, UzavierkoveMemosAreEtxRecordsOfCrLfLines) {
