@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 
 #include "editors/page_text_codec.h"
+#include "link/link_controls.h"
 #include "link/link_flags.h"
 #include "link/link_owner.h"
 #include "model/clock.h"
@@ -138,8 +139,10 @@ void EditorPage::markRead() {
   editedSinceRead_ = false;
   if (servicesReady() && services().owner) readConnection_ = services().owner->Connections();
   // The link controls were switched on with the connection, this button held
-  // back until now; the link is idle again after the read.
-  if (save_ && saveHeldUntilRead_ && connected()) save_->setEnabled(!saveExtra_ || saveExtra_());
+  // back until now. The link is idle again after the read: the window's own
+  // rule (conditions, user mode) decides the button once more.
+  if (save_ && saveHeldUntilRead_ && !save_->isEnabled() && connected() && services().controls)
+    services().controls->EnableLinkControls();
 }
 
 void EditorPage::showEvent(QShowEvent* event) {
