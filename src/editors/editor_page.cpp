@@ -102,9 +102,7 @@ void EditorPage::setButtons(QAbstractButton* reload, QAbstractButton* save,
   save_ = save;
   defaults_ = defaults;
   if (reload) connect(reload, &QAbstractButton::clicked, this, [this] { Reload(); });
-  if (save) {
-    connect(save, &QAbstractButton::clicked, this, [this] { Save(); });
-  }
+  if (save) connect(save, &QAbstractButton::clicked, this, [this] { Save(); });
   if (defaults) connect(defaults, &QAbstractButton::clicked, this, [this] { LoadDefaults(); });
 }
 
