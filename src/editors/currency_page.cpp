@@ -51,9 +51,10 @@ CurrencyPage::CurrencyPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   rate_ = new QLineEdit(this);
   rate_->setObjectName(QStringLiteral("Edit_e_euro_kurz"));
   rate_->setAccessibleName(QStringLiteral("Kurz:"));
-  // Four integer digits, a point, four decimals; unfilled positions show as 0,
-  // and that is what is sent.
-  rate_->setInputMask(QStringLiteral("0000.0000;0"));
+  // Four integer digits, a point, four decimals; an unfilled position is sent
+  // as 0. The blank is "_", not "0": with "0" the field's text (what assistive
+  // technology reads) drops every real zero, 0100.0500 reading as "1.5".
+  rate_->setInputMask(QStringLiteral("0000.0000;_"));
   rate_->setFixedWidth(110);
   auto* note = new QLabel(QStringLiteral("Pri nulovej hodnote kurzu sa nezobrazuje duálna cena"), this);
   auto* rateForm = new QFormLayout;

@@ -1,11 +1,16 @@
 #include "editors/editor_page.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "editors/page_text_codec.h"
+#include "link/link_controls.h"
 #include "link/link_flags.h"
 #include "link/link_owner.h"
 #include "model/clock.h"
@@ -62,7 +67,7 @@ void EditorPage::deferredReloadDue() {
   if (deferredId_ == 0) return;  // cancelled after the listener had posted
   deferredId_ = 0;
   // Only for the page still on screen, and never over the user's edits.
-  if (isVisible() && !changed() && connected()) ReloadVisible();
+  if (isVisible() && !changed() && !editedSinceRead_ && connected()) ReloadVisible();
 }
 
 void EditorPage::ReloadVisible() { Reload(); }
@@ -117,7 +122,52 @@ void EditorPage::showLength(QLineEdit* edit, bool toPanel) {
   if (toPanel) host_.SetLengthText(text);
 }
 
+bool EditorPage::readOnThisConnection() const {
+  return readConnection_ != 0 && servicesReady() && services().owner &&
+         services().owner->Connections() == readConnection_;
+}
+
+std::function<bool()> EditorPage::saveEnabledWhen(std::function<bool()> extra) {
+  saveHeldUntilRead_ = true;
+  saveExtra_ = std::move(extra);
+  return [this] { return readOnThisConnection() && (!saveExtra_ || saveExtra_()); };
+}
+
+void EditorPage::markRead() {
+  editedSinceRead_ = false;
+  if (servicesReady() && services().owner) readConnection_ = services().owner->Connections();
+  // The link controls were switched on with the connection, this button held
+  // back until now. The link is idle again after the read: the window's own
+  // rule (conditions, user mode) decides the button once more.
+  if (save_ && saveHeldUntilRead_ && !save_->isEnabled() && connected() && services().controls)
+    services().controls->EnableLinkControls();
+}
+
+void EditorPage::showEvent(QShowEvent* event) {
+  if (!editsTracked_) trackUserEdits();
+  QWidget::showEvent(event);
+}
+
+// Signals that only the user's own edits raise, on every editable control of
+// the page (built by the time it is first shown).
+void EditorPage::trackUserEdits() {
+  editsTracked_ = true;
+  const auto edited = [this] { editedSinceRead_ = true; };
+  for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textEdited, this, edited);
+  for (QComboBox* c : findChildren<QComboBox*>()) connect(c, &QComboBox::activated, this, edited);
+  for (QAbstractButton* b : findChildren<QAbstractButton*>())
+    if (b->isCheckable()) connect(b, &QAbstractButton::clicked, this, edited);
+  for (QAbstractSpinBox* s : findChildren<QAbstractSpinBox*>())
+    connect(s, &QAbstractSpinBox::editingFinished, this, edited);
+  for (QAbstractItemView* v : findChildren<QAbstractItemView*>())
+    if (v->itemDelegate()) connect(v->itemDelegate(), &QAbstractItemDelegate::commitData, this, edited);
+  for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>())
+    if (!m->isReadOnly()) m->installEventFilter(this);
+}
+
 bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched))
+    editedSinceRead_ = true;  // a memo has no signal for the user's own typing
   if (event->type() == QEvent::FocusIn) {
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) showLength(edit, true);
   }
@@ -133,7 +183,9 @@ bool EditorPage::readRangeWith(TransferWorker* worker, size_t first, size_t last
   if (!worker || !connected()) return false;
   cancelDeferredReload();  // this read is the one it waited for
   worker->StartTransfer(first, last);
-  return services().waitBox->ShowModal() == TransferResult::Success;
+  if (services().waitBox->ShowModal() != TransferResult::Success) return false;
+  markRead();
+  return true;
 }
 
 void EditorPage::writeInBackground(size_t first, size_t last) {
@@ -156,6 +208,7 @@ bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t l
 
 bool EditorPage::runJob(PortJob job, bool cancellable) {
   if (!connected() || !services().exchange || !services().waitBox) return false;
+  cancelDeferredReload();  // the page talks to the module itself now
   DeviceServices& s = services();
   s.exchange->Start(std::move(job));
   const TransferResult result =

@@ -43,6 +43,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +105,16 @@ class EditorPage : public QWidget {
   bool changed() const { return changed_; }
   void setChanged() { changed_ = true; }
   void clearChanged() { changed_ = false; }
+  // The user edited a field since the page last read it (any page, with a
+  // change flag or without): a deferred reload then leaves the page alone.
+  bool editedSinceRead() const { return editedSinceRead_; }
+  // The page has read its range on the current connection (from the module,
+  // or from a file with "Štandartné"). Until then "Zapíš do FM" stays
+  // disabled: a save would write fields the page never filled.
+  bool readOnThisConnection() const;
+  // The condition to register "Zapíš do FM" with (RegisterLinkControl): read
+  // on this connection, and extra (ExpertMode, say) when given.
+  std::function<bool()> saveEnabledWhen(std::function<bool()> extra = {});
 
   QAbstractButton* reloadButton() const { return reload_; }
   QAbstractButton* saveButton() const { return save_; }
@@ -178,10 +190,16 @@ class EditorPage : public QWidget {
   static std::optional<std::string> toBytes(const QString& text);
   static QString fromBytes(const std::string& bytes);
 
+  // A page whose read is a command exchange calls this once it has decoded
+  // the answer (readRange()/readRangeWith() do it for block reads).
+  void markRead();
+
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void showLength(QLineEdit* edit, bool toPanel);
+  void trackUserEdits();
   void deferReload();
   void deferredReloadDue();
 
@@ -193,4 +211,9 @@ class EditorPage : public QWidget {
   bool changed_ = false;
   QPointer<QAbstractButton> reload_, save_, defaults_;
   int deferredId_ = 0;  // LinkOwner::WhenFree id while a reload waits for the link
+  bool editedSinceRead_ = false;
+  bool editsTracked_ = false;
+  uint64_t readConnection_ = 0;  // LinkOwner::Connections() at the last read; 0: none
+  bool saveHeldUntilRead_ = false;  // registered through saveEnabledWhen()
+  std::function<bool()> saveExtra_;
 };

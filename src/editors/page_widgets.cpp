@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "editors/editor_page.h"
 #include "editors/page_host.h"
 
 QPushButton* MakeButton(const QString& caption, const QString& objectName, QWidget* parent) {
@@ -47,6 +48,9 @@ PageButtons MakePageButtons(PageHost& host, QWidget* parent, const QString& relo
   b.reload = MakeButton(QStringLiteral("Načítaj z FM"), reloadName, parent);
   b.save = MakeButton(QStringLiteral("Zapíš do FM"), saveName, parent);
   host.RegisterLinkControl(b.reload);
+  // A page offers "Zapíš do FM" only over contents it has read.
+  if (auto* page = qobject_cast<EditorPage*>(parent))
+    saveEnabledWhen = page->saveEnabledWhen(std::move(saveEnabledWhen));
   host.RegisterLinkControl(b.save, std::move(saveEnabledWhen));
   if (!defaultsName.isEmpty()) {
     b.defaults = MakeButton(QStringLiteral("Štandartné"), defaultsName, parent);

@@ -72,6 +72,7 @@ void RoundingPage::Reload() {
     QLineEdit* edit = i % 2 == 0 ? valid_[i / 2] : coef_[i / 2];
     edit->setText(QString::fromLatin1(values[i].data(), static_cast<qsizetype>(values[i].size())));
   }
+  markRead();
 }
 
 void RoundingPage::Save() {

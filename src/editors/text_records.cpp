@@ -1,5 +1,6 @@
 #include "editors/text_records.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/eeprom_fields.h"
@@ -14,6 +15,12 @@ std::string DecodeTextField(const MemoryImage& image, const eeprom::Field& field
     case eeprom::Enc::EX: return EtxRecordToText(eeprom::FieldBytes(image, field));
     default: return std::string();
   }
+}
+
+size_t StoredLength(const MemoryImage& image, const eeprom::Field& field) {
+  const auto record = eeprom::FieldBytes(image, field);
+  const uint8_t terminator = field.enc == eeprom::Enc::EX ? kEtx : 0;
+  return static_cast<size_t>(std::find(record.begin(), record.end(), terminator) - record.begin());
 }
 
 bool EncodeTextField(MemoryImage& image, const eeprom::Field& field, std::string_view text) {

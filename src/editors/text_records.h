@@ -15,6 +15,9 @@ namespace texty {
 // The field's text by its encoding: Z up to the first 0 (at most width - 1
 // bytes), ZX / EX unpacked into the escape notation (EX keeps its CR LF).
 std::string DecodeTextField(const MemoryImage& image, const eeprom::Field& field);
+// Bytes the record holds before its terminator (0 for Z and ZX, ETX for EX); the whole width
+// when there is none.
+size_t StoredLength(const MemoryImage& image, const eeprom::Field& field);
 // Z: cut to width - 1 bytes, then a 0. ZX / EX: packed; false on a malformed
 // escape, and then the record is untouched.
 bool EncodeTextField(MemoryImage& image, const eeprom::Field& field, std::string_view text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editors/editor_page.h"
+#include "editors/shown_record.h"
 #include "model/eeprom_map.h"
 
 class QHBoxLayout;
@@ -55,6 +56,9 @@ class TextSubPage : public EditorPage {
     QLineEdit* edit;
     QPlainTextEdit* memo;
     eeprom::Field field;
+    int typedLimit;     // the one-line field's typing limit
+    ShownRecord shown;  // what the last read showed, and the record's bytes
+    QString text() const;
   };
 
   eeprom::Range range_;

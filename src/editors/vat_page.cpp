@@ -56,7 +56,7 @@ VatPage::VatPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
 
   counter_ = new QLabel(QStringLiteral("0/0"), this);
   counter_->setObjectName(QStringLiteral("lbl_p_dph"));
-  counter_->setAccessibleName(QStringLiteral("Záznam DPH"));
+  counter_->setAccessibleDescription(QStringLiteral("Záznam DPH"));  // the name is "3/30"
 
   dphBit_ = new QCheckBox(QStringLiteral("Zobraz rozpis DPH"), this);
   dphBit_->setObjectName(QStringLiteral("Check_e_dphbit"));
@@ -97,8 +97,8 @@ VatPage::VatPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
   defaultsBtn_ = MakeButton(QStringLiteral("Štandartné"), QStringLiteral("BtnDphDefault"), this);
   setButtons(reloadBtn_, saveRatesBtn_, defaultsBtn_);
   connect(saveLevelBtn_, &QPushButton::clicked, this, [this] { SaveRoundingLevel(); });
-  for (QPushButton* b : {reloadBtn_, saveRatesBtn_, saveLevelBtn_, defaultsBtn_})
-    host.RegisterLinkControl(b);
+  for (QPushButton* b : {reloadBtn_, saveLevelBtn_, defaultsBtn_}) host.RegisterLinkControl(b);
+  host.RegisterLinkControl(saveRatesBtn_, saveEnabledWhen());
 
   auto* left = new QVBoxLayout;
   left->addWidget(ratesGroup);

@@ -56,7 +56,7 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   auto* countCaption = new QLabel(QStringLiteral("Počet MASTER resetov:"), resetGroup);
   LabelResetCount = new QLabel(QStringLiteral("0"), resetGroup);
   LabelResetCount->setObjectName("LabelResetCount");
-  LabelResetCount->setAccessibleName(countCaption->text());
+  LabelResetCount->setAccessibleDescription(countCaption->text());
   LabelResetCount->setMinimumWidth(40);
   countCaption->setBuddy(LabelResetCount);
   BtnResetReload = MakeButton(QStringLiteral("Načítaj z FM"), "BtnResetReload", resetGroup);

@@ -72,7 +72,7 @@ SetupPage::SetupPage(PageHost& host, QWidget* parent) : EditorPage(host, parent)
     auto* c = new QLabel(caption, this);
     value = ValueLabel(QString(), name, this);
     value->setMinimumWidth(130);
-    value->setAccessibleName(caption);
+    value->setAccessibleDescription(caption);  // the name is the value shown
     c->setBuddy(value);
     taxRow->addWidget(c);
     taxRow->addWidget(value);
@@ -124,7 +124,7 @@ QGroupBox* SetupPage::buildClockGroup() {
   f.setPointSizeF(f.pointSizeF() * 1.6);
   f.setBold(true);
   clockLabel->setFont(f);
-  clockLabel->setAccessibleName(g->title());
+  clockLabel->setAccessibleDescription(g->title());
   BtnSetDate = MakeButton(QStringLiteral("Nastav"), "BtnSetDate", g);
   auto* row = new QHBoxLayout(g);
   row->addWidget(clockLabel, 1);
@@ -171,7 +171,7 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
 
   auto* serialGroup = Group(QStringLiteral("Výr.č. fiskalnej pamäte"), g);
   Label_p_vyrcis = ValueLabel(QString::fromStdString(kFiscalSerialUnknown), "Label_p_vyrcis", serialGroup);
-  Label_p_vyrcis->setAccessibleName(serialGroup->title());
+  Label_p_vyrcis->setAccessibleDescription(serialGroup->title());
   (new QHBoxLayout(serialGroup))->addWidget(Label_p_vyrcis);
 
   BtnSetupReload = MakeButton(QStringLiteral("Načítaj z FM"), "BtnSetupReload", g);
@@ -220,14 +220,14 @@ QGroupBox* SetupPage::buildModuleGroup() {
 
   auto* cardGroup = Group(QStringLiteral("Prevádzková pamäť"), g);
   CID = ValueLabel(QStringLiteral("SN:"), "CID", cardGroup);
-  CID->setAccessibleName(cardGroup->title());
+  CID->setAccessibleDescription(cardGroup->title());
   (new QHBoxLayout(cardGroup))->addWidget(CID);
 
   auto* versionGroup = Group(QStringLiteral("Verzia firmware"), g);
   FlashVersion = ValueLabel(QString(), "FlashVersion", versionGroup);
-  FlashVersion->setAccessibleName(versionGroup->title());
+  FlashVersion->setAccessibleDescription(versionGroup->title());
   FMVersion = ValueLabel(QStringLiteral("KR5100"), "FMVersion", versionGroup);
-  FMVersion->setAccessibleName(versionGroup->title());
+  FMVersion->setAccessibleDescription(versionGroup->title());
   auto* versions = new QHBoxLayout(versionGroup);
   versions->addWidget(FlashVersion);
   versions->addSpacing(12);
@@ -257,8 +257,9 @@ QGroupBox* SetupPage::buildModuleGroup() {
 void SetupPage::registerControls() {
   PageHost& h = host();
   for (QWidget* w : std::initializer_list<QWidget*>{BtnSetDate, BtnSetupReload, BtnSetupSave,
-                                                    BtnISetupReload, BtnISetupSave})
+                                                    BtnISetupReload})
     h.RegisterLinkControl(w);
+  h.RegisterLinkControl(BtnISetupSave, saveEnabledWhen());
   h.RegisterLinkControl(BtnAktivuj, [&h] { return h.ActivationPending(); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{

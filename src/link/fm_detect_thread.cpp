@@ -97,7 +97,9 @@ struct FMDetectThread::Impl {
     if (const int baud = StartBaud(settings.baudIndex)) SetSpeed(baud);
     if (Stopped()) return;
     if (settings.port.empty()) {
-      ui.ShowNotFound();
+      // Probing hides the message label of an earlier search even when there is no port to try.
+      ui.ShowProbing(settings.port);
+      if (!Stopped()) ui.ShowNotFound();
       return;
     }
     port.SetPort(settings.port);

@@ -17,6 +17,11 @@ bool LinkOwner::ModuleConnected() const {
   return module_;
 }
 
+uint64_t LinkOwner::Connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_;
+}
+
 void LinkOwner::Derive() {
   flags_.ConnectionState.store(module_ && stack_.empty(), std::memory_order_release);
 }
@@ -57,12 +62,14 @@ bool LinkOwner::BeginSearch() {
 void LinkOwner::EndSearch(bool found) {
   std::lock_guard lock(mutex_);
   if (!stack_.empty() && stack_.back() == LinkState::Searching) stack_.pop_back();
+  if (found && !module_) ++connections_;
   module_ = found;
   Derive();
 }
 
 void LinkOwner::SetModuleConnected(bool connected) {
   std::lock_guard lock(mutex_);
+  if (connected && !module_) ++connections_;
   module_ = connected;
   Derive();
 }

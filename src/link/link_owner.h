@@ -22,6 +22,9 @@ class LinkOwner {
   LinkFlags& flags() { return flags_; }
   LinkState State() const;
   bool ModuleConnected() const;
+  // How many times a module has been connected so far: a page's read belongs
+  // to the connection it was made on.
+  uint64_t Connections() const;
 
   // A transfer or command exchange: from Idle, or inside the FLASH page's
   // lease. False (nothing changes) while the link is busy otherwise.
@@ -53,6 +56,7 @@ class LinkOwner {
   mutable std::mutex mutex_;
   std::vector<LinkState> stack_;  // leases in force, innermost last
   bool module_ = false;
+  uint64_t connections_ = 0;
   struct Waiter {
     int id;
     std::function<void()> listener;

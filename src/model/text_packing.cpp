@@ -9,12 +9,15 @@ bool IsKeptByte(uint8_t b) {
   return (b >= 0x20 && b <= 0x7E) || b == '\r' || b == '\n' || b >= 0x80;
 }
 
-std::string Unpack(std::span<const uint8_t> bytes, std::optional<uint8_t> terminator) {
+// A record's text goes back through the packing, where a bare "~" opens an escape: a stored "~"
+// is shown as its escape so that it is stored again as itself.
+std::string Unpack(std::span<const uint8_t> bytes, std::optional<uint8_t> terminator,
+                   bool escapeTilde) {
   std::string text;
   text.reserve(bytes.size());
   for (uint8_t b : bytes) {
     if (terminator && b == *terminator) break;
-    if (IsKeptByte(b)) {
+    if (IsKeptByte(b) && !(escapeTilde && b == '~')) {
       text.push_back(static_cast<char>(b));
     } else {
       text.push_back('~');
@@ -80,11 +83,14 @@ bool Pack(std::string_view text, std::span<uint8_t> record, uint8_t terminator, 
 
 }  // namespace
 
-std::string EtxRecordToText(std::span<const uint8_t> record) { return Unpack(record, kEtx); }
+std::string EtxRecordToText(std::span<const uint8_t> record) { return Unpack(record, kEtx, true); }
 
-std::string ZeroRecordToText(std::span<const uint8_t> record) { return Unpack(record, 0); }
+std::string ZeroRecordToText(std::span<const uint8_t> record) { return Unpack(record, 0, true); }
 
-std::string BytesToText(std::span<const uint8_t> bytes) { return Unpack(bytes, std::nullopt); }
+// Journal texts are only read, never packed back: a "~" stays readable as itself.
+std::string BytesToText(std::span<const uint8_t> bytes) {
+  return Unpack(bytes, std::nullopt, false);
+}
 
 bool TextToEtxRecord(std::string_view text, std::span<uint8_t> record) {
   return Pack(text, record, kEtx, nullptr);

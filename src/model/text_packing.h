@@ -11,7 +11,8 @@
 constexpr uint8_t kEtx = 0x03;
 
 // Record -> text. Kept as they are: 0x20 ... 0x7E, CR, LF and 0x80 ... 0xFF; any other byte
-// becomes an escape. The ETX and zero variants stop at their terminator (not part of the text);
+// becomes an escape, and so does "~" in the record variants ("~126~"), whose text is packed back
+// (BytesToText keeps it bare). The ETX and zero variants stop at their terminator (not part of the text);
 // with no terminator the whole record is unpacked.
 std::string EtxRecordToText(std::span<const uint8_t> record);
 std::string ZeroRecordToText(std::span<const uint8_t> record);

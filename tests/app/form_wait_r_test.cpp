@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QWidget>
 #include <atomic>
 #include <cstring>
@@ -106,6 +107,11 @@ TEST_F(FormWaitRTest, IsARedBorderlessBoxCentredOnItsOwner) {
   EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(box.palette().color(QPalette::Window), QColor(255, 0, 0));
   EXPECT_LE((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+  auto* text = box.findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), QStringLiteral("Čakajte prosím"));
+  EXPECT_EQ(text->font().pixelSize(), 23);
+  EXPECT_TRUE(text->font().bold());
   box.hide();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include "editors/config_sim_host.h"
 #include "editors/currency_page.h"
@@ -48,4 +49,31 @@ TEST(CurrencyOnSimulator, MenaThenDisplejKeepBothInBlock62) {
   ASSERT_TRUE(WaitUntil([&] { return host.memory('E', 0x7D00, 4) == "\x1B\x41\x0C\x03"; }));
   ASSERT_TRUE(WaitUntil([&] { return host.session.transfer.TransferDone.load(); }));
   EXPECT_EQ(host.memory('E', 0x7C09, 6), std::string("Info:\0", 6));
+}
+
+// "Mena" shown while another page's write holds the link: what the user types
+// meanwhile survives the write's end (the page has no change flag of its own).
+TEST(CurrencyOnSimulator, EditTypedWhileAWriteRunsSurvivesItsEnd) {
+  ConfigSimHost host;
+  CurrencyPage page(host, &host.window);
+  host.window.show();
+  page.Reload();
+  host.session.sim().faults().setReplyDelay(std::chrono::milliseconds(150));  // a slow write
+  host.session.transfer.TransferDone.store(false);
+  host.services().writePackets->StartTransfer(0x1820, 0x1CF0);
+  page.PageShown();  // the tab comes on top while the write runs
+  ASSERT_TRUE(page.reloadPending());
+  page.rateEdit()->setFocus();
+  page.rateEdit()->setCursorPosition(0);
+  QTest::keyClicks(page.rateEdit(), QStringLiteral("00315000"));
+  const QString typed = page.rateEdit()->displayText();
+  EXPECT_EQ(typed, QStringLiteral("0031.5000"));
+
+  ASSERT_TRUE(WaitUntil([&] { return host.session.transfer.TransferDone.load(); }));
+  host.session.sim().faults().setReplyDelay(std::chrono::milliseconds(0));
+  ASSERT_TRUE(WaitUntil([&] { return !page.reloadPending(); }));
+  host.session.sim().clearLogs();
+  QTest::qWait(100);  // a reload would be posted and running by now
+  EXPECT_EQ(page.rateEdit()->displayText(), typed);
+  EXPECT_FALSE(host.session.sim().waitForCommand("ESC ! M", std::chrono::milliseconds(200)));
 }

@@ -21,7 +21,9 @@ namespace {
 // A page with one field over [0x7D00, 0x7D51): what a real page does, counted.
 class ProbePage : public EditorPage {
  public:
-  explicit ProbePage(PageHost& host, const QString& name, bool withDefaults = true)
+  // flagged: edits set the change flag (a page like "DPH" has none).
+  explicit ProbePage(PageHost& host, const QString& name, bool withDefaults = true,
+                     bool flagged = true)
       : EditorPage(host) {
     setObjectName(name);
     field = MakeLineEdit(QStringLiteral("field"), 15, this);
@@ -34,7 +36,7 @@ class ProbePage : public EditorPage {
     box->addWidget(save);
     box->addWidget(defaults);
     setButtons(reload, save, withDefaults ? defaults : nullptr);
-    watch(field);
+    if (flagged) watch(field);
     watchLength(field);
   }
   void Reload() override {
@@ -332,6 +334,72 @@ TEST_F(EditorPageTest, DeferredReloadNeverOverwritesEdits) {
   ASSERT_TRUE(WaitUntil([&] { return !w.ostatne->reloadPending(); }));
   EXPECT_EQ(w.ostatne->reloads, reloads);
   EXPECT_EQ(w.ostatne->field->text(), QStringLiteral("offline edit"));
+}
+
+// A page without a change flag ("DPH", "Mena", ...) still knows the user
+// typed since its last read: the reload after the write leaves the edit.
+TEST_F(EditorPageTest, DeferredReloadLeavesEditsOfAPageWithoutAFlag) {
+  ProbePage page(host, QStringLiteral("mena"), false, /*flagged=*/false);
+  page.show();
+  host.module.holdWrites();
+  host.services().writePackets->StartTransfer(0x7C00, 0x7E00);  // a write holds the link
+  page.PageShown();
+  ASSERT_TRUE(page.reloadPending());
+  QTest::keyClicks(page.field, QStringLiteral("31.5"));
+  EXPECT_FALSE(page.changed());
+  EXPECT_TRUE(page.editedSinceRead());
+  host.module.releaseWrites();
+  ASSERT_TRUE(WaitUntil([&] { return !page.reloadPending(); }));
+  QTest::qWait(50);  // a reload would have been posted by now
+  EXPECT_EQ(page.reloads, 1);
+  EXPECT_EQ(page.field->text(), QStringLiteral("31.5"));
+
+  // Unedited, the same page takes the module's values once the link is free.
+  page.Reload();
+  EXPECT_FALSE(page.editedSinceRead());
+  host.module.holdWrites();
+  host.services().writePackets->StartTransfer(0x7C00, 0x7E00);
+  page.PageShown();
+  host.module.releaseWrites();
+  ASSERT_TRUE(WaitUntil([&] { return page.reloads == 4; }));
+}
+
+// A page offers "Zapíš do FM" only over what it read on this connection,
+// from the module or from a file ("Štandartné"); otherwise a failed or
+// skipped read followed by a save would write its empty fields.
+class GatePage : public EditorPage {
+ public:
+  explicit GatePage(FakePageHost& host) : EditorPage(host) {
+    const PageButtons b = MakePageButtons(host, this, QStringLiteral("reload"), QStringLiteral("save"),
+                                          QStringLiteral("defaults"));
+    setButtons(b.reload, b.save, b.defaults);
+  }
+  void Reload() override { readRange(0x7D00, 0x7D51); }
+};
+
+TEST_F(EditorPageTest, SaveIsOfferedOnlyAfterAReadOnThisConnection) {
+  GatePage page(host);
+  host.EnableLinkControls();  // as on a connection
+  EXPECT_TRUE(page.reloadButton()->isEnabled());
+  EXPECT_FALSE(page.saveButton()->isEnabled());
+
+  host.module.failAt(0x7C00);
+  page.Reload();  // a failed read
+  EXPECT_FALSE(page.saveButton()->isEnabled());
+  EXPECT_FALSE(page.readOnThisConnection());
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("image.bin"));
+  std::ofstream(file.toStdString(), std::ios::binary) << std::string(kEepromImageSize, 'd');
+  host.dialogs.openResult(file.toStdString());
+  page.LoadDefaults();  // "Štandartné": read from a file
+  EXPECT_TRUE(page.saveButton()->isEnabled());
+
+  host.setConnected(false);
+  host.setConnected(true);  // a new connection: that read was on the last one
+  EXPECT_FALSE(page.saveButton()->isEnabled());
+  host.EnableLinkControls();  // the end of another page's write, say
+  EXPECT_FALSE(page.saveButton()->isEnabled());
 }
 
 }  // namespace

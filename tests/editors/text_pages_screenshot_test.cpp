@@ -26,7 +26,8 @@ TEST(TextPagesScreenshot, EachSubPageAtWindowSize) {
   for (int i = 1; i <= 14; ++i) closing += "Riadok uzavierky " + std::to_string(i) + "\r\n";
   host.module.fill('E', 0x0E00, closing + "\x03");
   host.module.fill('E', 0x1820, std::string("Datum\0", 6));
-  host.module.fill('E', 0x1BF0, std::string("\x1B!\x10" "CELKOM\0", 10));
+  // Longer as text than the field's typing limit: shown whole.
+  host.module.fill('E', 0x1BF0, std::string("\x1B!\x10\x1B" "E\x01\x1B-\x01SPOLU EUR~\0", 20));
   host.module.fill('E', 0x21F0, std::string("Dakujeme za nakup\r\n\x03", 20));
   host.module.fill('E', 0x25F6, std::string("=\0\0\x28", 4));
 

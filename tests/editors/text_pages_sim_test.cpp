@@ -151,4 +151,29 @@ TEST_F(TextPagesSimTest, NothingIsSentWhenAFieldIsBad) {
   EXPECT_FALSE(session.sim().waitForCommand("", std::chrono::milliseconds(200)));
 }
 
+// The two cases seen on a module whose texts are in code page 852 (recoding
+// off): saving after an edit of one field leaves the others byte for byte.
+TEST_F(TextPagesSimTest, UneditedFieldsComeBackByteForByte) {
+  const Bytes header = bytesOf("Sadzba DPH  Z\xA0klad  DPH\r\n\x1B" "E\r\n\x03");
+  load(0x1CF0, header);
+  load(0x21F0, bytesOf("DAKUJEME\r\n\x03"));
+  TextDokladPage doklad(host);
+  doklad.Reload();
+  child<QPlainTextEdit>(doklad, "Edit_e_peta")->setPlainText(QStringLiteral("DAKUJEME ZA NAKUP"));
+  saveAndCheckBlocks(doklad, 0x1CF0, 0x25F0);
+  EXPECT_EQ(module(0x1CF0, header.size()), header);
+  EXPECT_EQ(module(0x21F0, 20), bytesOf("DAKUJEME ZA NAKUP\r\n\x03"));
+
+  const Bytes total = bytesOf(std::string("\x1B!\x10\x1B" "E\x01\x1B-\x01SPOLU EUR\0", 19));
+  load(0x1BF0, total);
+  TextOstatnePage ostatne(host);
+  ostatne.Reload();
+  EXPECT_EQ(child<QLineEdit>(ostatne, "Edit_e_sum")->text(),
+            QStringLiteral("~27~!~16~~27~E~1~~27~-~1~SPOLU EUR"));
+  child<QLineEdit>(ostatne, "Edit_e_date")->setText(QStringLiteral("Datum:"));
+  saveAndCheckBlocks(ostatne, 0x1820, 0x1CF0);
+  EXPECT_EQ(module(0x1BF0, total.size()), total);
+  EXPECT_EQ(module(0x1820, 7), bytesOf(std::string("Datum:\0", 7)));
+}
+
 }  // namespace

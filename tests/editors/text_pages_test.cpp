@@ -127,6 +127,13 @@ TEST_F(TextPagesTest, RecodingStoresCodePage852AndShowsTheSameText) {
   child<QLineEdit>(page, "Edit_e_sales8")->clear();
   page.Reload();
   EXPECT_EQ(child<QLineEdit>(page, "Edit_e_sales8")->text(), QStringLiteral("Záporné"));
+
+  // A character code page 852 lacks is refused, not cut off with the rest of the text.
+  host.module.clearLog();
+  child<QLineEdit>(page, "Edit_e_sales8")->setText(QStringLiteral("„Záporné“"));
+  page.Save();
+  EXPECT_TRUE(host.statusShowed("Nesprávny príkaz !"));
+  EXPECT_TRUE(host.module.writes().empty());
 }
 
 TEST_F(TextPagesTest, UzavierkoveMemosAreEtxRecordsOfCrLfLines) {
@@ -135,7 +142,7 @@ TEST_F(TextPagesTest, UzavierkoveMemosAreEtxRecordsOfCrLfLines) {
   TextUzavierkovePage page(host);
   page.Reload();
   auto* day = child<QPlainTextEdit>(page, "Edit_e_day_close");
-  EXPECT_EQ(day->toPlainText(), QStringLiteral("DENNA\n~~27~X"));
+  EXPECT_EQ(day->toPlainText(), QStringLiteral("DENNA\n~126~~27~X"));  // a stored "~" too
   EXPECT_EQ(day->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(day->lineWrapMode(), QPlainTextEdit::NoWrap);
 
@@ -233,6 +240,10 @@ TEST_F(TextPagesTest, ModesDecideWhatIsEditableAndWhichSaveIsOffered) {
     TextDokladPage doklad(h);
     TextKonfiguraciaPage konf(h);
     h.EnableLinkControls();  // as on a connection
+    for (EditorPage* p : std::initializer_list<EditorPage*>{&ostatne, &uzavierkove, &doklad, &konf}) {
+      EXPECT_FALSE(p->saveButton()->isEnabled()) << "nothing read yet";
+      p->Reload();
+    }
 
     EXPECT_EQ(child<QLineEdit>(ostatne, "Edit_e_date")->isEnabled(), expert);
     EXPECT_EQ(child<QLineEdit>(ostatne, "Edit_e_gt3")->isEnabled(), expert);

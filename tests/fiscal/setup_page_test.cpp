@@ -249,6 +249,8 @@ TEST(SetupPage, RegistersLinkAndModeControlsAsTheModesRequire) {
   r.host.activationPending = false;
   r.host.EnableLinkControls();
   EXPECT_TRUE(p.BtnSetDate->isEnabled());
+  EXPECT_FALSE(p.BtnISetupSave->isEnabled()) << "the module setup is not read yet";
+  p.Reload();
   EXPECT_TRUE(p.BtnISetupSave->isEnabled());
   EXPECT_FALSE(p.BtnAktivuj->isEnabled());
   r.host.activationPending = true;

@@ -203,6 +203,11 @@ TEST(FMDetectTest, NothingToFindEndsAsNotFound) {
     ASSERT_FALSE(ui.Events().empty());
     EXPECT_EQ(ui.Events().back(), "not found");
     EXPECT_EQ(port.BaudRate(), c.mode == TDetectMode::dmAllPorts ? 115200 : 9600);
+    // The one-port form probes (and so hides the message label) before it gives up.
+    if (c.mode == TDetectMode::dmConfiguredPort) {
+      const auto events = ui.Events();
+      EXPECT_NE(std::find(events.begin(), events.end(), "probing " + c.configured), events.end());
+    }
   }
 }
 

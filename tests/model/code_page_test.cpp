@@ -51,4 +51,25 @@ TEST(CodePage, StopsAtFirstCharacterWithoutCounterpart) {
   EXPECT_EQ(FromDeviceCodePage("x\x9F\xC4yz", true), "x\xE8");
 }
 
+TEST(CodePage, EscapedAndWholeConversionsKeepEveryByte) {
+  // Every 852 byte comes back: as its 1250 character, or as its escape when 1250 has none.
+  std::string all;
+  for (int b = 1; b < 256; ++b)
+    if (b != '~') all.push_back(static_cast<char>(b));
+  const std::string shown = FromDeviceCodePageEscaped(all, true);
+  std::vector<uint8_t> record(600, 0xEE);
+  const auto device = ToDeviceCodePageWhole(shown, true);
+  ASSERT_TRUE(device.has_value());
+  ASSERT_TRUE(TextToZeroRecord(*device, record));
+  EXPECT_EQ(std::string(record.begin(), record.begin() + static_cast<long>(all.size())), all);
+
+  EXPECT_EQ(FromDeviceCodePageEscaped("A\xC9" "B\x9F", true), "A~201~B\xE8");  // box drawing, č
+  EXPECT_EQ(FromDeviceCodePageEscaped("A\xC9", false), "A\xC9");
+  // A character 852 lacks is refused rather than cut.
+  EXPECT_EQ(ToDeviceCodePageWhole("a\x84" "b", true), std::nullopt);
+  EXPECT_EQ(ToDeviceCodePageWhole("a\x84" "b", false), std::optional<std::string>("a\x84" "b"));
+  EXPECT_EQ(Cp852ByteTo1250(0x9F), std::optional<uint8_t>(0xE8));
+  EXPECT_EQ(Cp1250ByteTo852(0x84), std::nullopt);
+}
+
 }  // namespace

@@ -81,8 +81,8 @@ TEST(TextPacking, UnpackingEscapesNonPrintableBytesAndStopsAtTerminator) {
       {{0x41, 0x00, 0x42, 0x03}, "A~0~B", "A", "A~0~B~3~"},
       {{0x41, 0x03, 0x42, 0x00}, "A", "A~3~B", "A~3~B~0~"},
       {{'~', 0x7F, 0x1F, 0x1B, '\r', '\n', 0x80, 0xFF, 0x20},
-       "~~127~~31~~27~\r\n\x80\xFF ", "~~127~~31~~27~\r\n\x80\xFF ",
-       "~~127~~31~~27~\r\n\x80\xFF "},
+       "~126~~127~~31~~27~\r\n\x80\xFF ", "~126~~127~~31~~27~\r\n\x80\xFF ",
+       "~~127~~31~~27~\r\n\x80\xFF "},  // a stored "~" is an escape unless only read
       {{'A', 'B', 'C'}, "ABC", "ABC", "ABC"},  // no terminator: the whole record
       {{}, "", "", ""},
   };
@@ -93,25 +93,28 @@ TEST(TextPacking, UnpackingEscapesNonPrintableBytesAndStopsAtTerminator) {
   }
 }
 
-TEST(TextPacking, EveryByteSurvivesUnpackAndPackExceptTilde) {
-  // All bytes except the terminator and '~' (which unpacks to a bare tilde) go round unchanged.
-  Bytes record;
-  for (int b = 0; b < 256; ++b) {
-    if (b != 0x03 && b != '~') record.push_back(static_cast<uint8_t>(b));
+TEST(TextPacking, EveryByteSurvivesUnpackAndPack) {
+  // Every byte but the terminator goes round unchanged, in both record kinds.
+  for (const uint8_t terminator : {kEtx, uint8_t{0}}) {
+    Bytes record;
+    for (int b = 0; b < 256; ++b)
+      if (b != terminator) record.push_back(static_cast<uint8_t>(b));
+    record.push_back(terminator);
+    const std::string text =
+        terminator == kEtx ? EtxRecordToText(record) : ZeroRecordToText(record);
+    Bytes back(record.size(), kFill);
+    ASSERT_TRUE(terminator == kEtx ? TextToEtxRecord(text, back) : TextToZeroRecord(text, back));
+    EXPECT_EQ(back, record);
   }
-  record.push_back(0x03);
-  const std::string text = EtxRecordToText(record);
-  Bytes back(record.size(), kFill);
-  uint16_t count = 0;
-  ASSERT_TRUE(TextToEtxRecordCounted(text, back, &count));
-  EXPECT_EQ(back, record);
-  EXPECT_EQ(count, record.size() - 1);
 
-  // A stored tilde shows as "~" and the text no longer packs unless an escape follows by chance.
-  const Bytes tilde{'A', '~', 'B', 0x03};
-  EXPECT_EQ(EtxRecordToText(tilde), "A~B");
-  Bytes target(8, kFill);
-  EXPECT_FALSE(TextToEtxRecord(EtxRecordToText(tilde), target));
+  // Stored tildes, alone or looking like an escape, come back as themselves.
+  for (const Bytes& tilde : {Bytes{'A', '~', 'B', 0x03}, Bytes{'~', '6', '5', '~', 0x03},
+                             Bytes{'~', '0', '~', 0x03}}) {
+    Bytes back(8, kFill);
+    ASSERT_TRUE(TextToEtxRecord(EtxRecordToText(tilde), back));
+    EXPECT_EQ(Bytes(back.begin(), back.begin() + static_cast<long>(tilde.size())), tilde);
+  }
+  EXPECT_EQ(EtxRecordToText(Bytes{'A', '~', 'B', 0x03}), "A~126~B");
 }
 
 TEST(TextPacking, RecordWithoutTerminatorIsCutWhenPackedBack) {

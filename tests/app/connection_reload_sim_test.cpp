@@ -1,0 +1,103 @@
+// The whole program against the module simulator: what a connection made by
+// the search asks of the page on top. "Protokol zmien" reloads nothing on a
+// connection (its log is read on request only); "Zaokrúhlenie" reads once.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <chrono>
+
+#include "app/dm1.h"
+#include "app/form_wait_r.h"
+#include "app/hl_form.h"
+#include "app/status_panels.h"
+#include "app_test_support.h"
+#include "module_simulator.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+class ListedPorts : public PortEnumerator {
+ public:
+  std::vector<std::string> list;
+  std::vector<std::string> ports() override { return list; }
+};
+
+class ConnectionReloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureKrApp();
+    sim.start();
+    ports.list = {sim.portPath()};
+    settings = dir.write("kr5100sk.INI",
+                         "[Port]\nBaud=9600\nReadInterval=50\nReadTotalConstant=300\n"
+                         "ReadTotalMultiplier=10\nWriteTotalMultiplier=10\nWriteTotalConstant=300\n"
+                         "DSRDTR=0\nRTSCTS=0\n[Start]\nAutoDetect=0\nPort=" +
+                             sim.portPath() + "\nBaudRate=9600\n[Edit]\nAutoRecode=0\n");
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, settings);
+  }
+  void TearDown() override {
+    dm.reset();
+    box.reset();
+    form.reset();
+  }
+
+  // Puts the tab on top, then starts the data module, whose first search connects.
+  void startOn(const char* title) {
+    form->pages()->setCurrentIndex(form->pageIndex(QString::fromUtf8(title)));
+    form->show();
+    box = std::make_unique<TFormWaitR>(form.get());
+    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{settings, &ports, &dialogs});
+    ASSERT_TRUE(connected());
+  }
+  bool connected() {
+    return PumpUntil([&] { return dm->linkFlags().ConnectionState.load() && !dm->SearchRunning(); },
+                     10000);
+  }
+  // "Odpoj FM", the tab shown again while nothing is connected, then "Hľadaj na aktuálnom porte".
+  void reconnectWithTabShown(const char* title) {
+    form->statusPanels().disconnectAction()->trigger();
+    form->pages()->setCurrentIndex(0);
+    form->pages()->setCurrentIndex(form->pageIndex(QString::fromUtf8(title)));
+    form->statusPanels().searchCurrentAction()->trigger();
+    ASSERT_TRUE(connected());
+  }
+  int commandsLogged(const std::string& name) {
+    const auto log = sim.commandLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(),
+                                          [&](const std::string& c) { return c.rfind(name, 0) == 0; }));
+  }
+
+  ModuleSimulator sim;
+  ListedPorts ports;
+  ScriptedDialogs dialogs;
+  ScratchDir dir;
+  std::string settings;
+  std::unique_ptr<THlForm> form;
+  std::unique_ptr<TFormWaitR> box;
+  std::unique_ptr<TDM1> dm;
+};
+
+TEST_F(ConnectionReloadTest, ChangeLogShownBeforeASearchConnectsSendsNoEscG) {
+  startOn("Protokol zmien");
+  EXPECT_EQ(commandsLogged("ESC g"), 0);
+  reconnectWithTabShown("Protokol zmien");
+  QTest::qWait(300);  // a reload would have sent it by now
+  EXPECT_EQ(commandsLogged("ESC g"), 0);
+  // Asked for, it reads.
+  form->findChild<QAbstractButton*>(QStringLiteral("Btn_reloadlog"))->click();
+  EXPECT_TRUE(PumpUntil([&] { return commandsLogged("ESC g") == 1; }));
+}
+
+TEST_F(ConnectionReloadTest, RoundingReadsOncePerConnection) {
+  startOn("Zaokrúhlenie");
+  ASSERT_TRUE(PumpUntil([&] { return commandsLogged("ESC ! z") >= 1; }));
+  sim.clearLogs();
+  reconnectWithTabShown("Zaokrúhlenie");
+  ASSERT_TRUE(PumpUntil([&] { return commandsLogged("ESC ! z") >= 1; }));
+  QTest::qWait(300);  // a second read would have come by now
+  EXPECT_EQ(commandsLogged("ESC ! z"), 1);
+}
+
+}  // namespace
