@@ -63,9 +63,10 @@ TEST(HeaderRecords, SupplementalFieldsDecodeAndEncode) {
   e[9712] = '=';
   e[9715] = 7;
   e[13315] = 1;
-  const std::string head = "Obchod\r\n~27~E";
-  std::copy(head.begin(), head.end(), e.data() + 9731);
-  e[9731 + head.size()] = 0x03;
+  const std::string stored = "Obchod\r\n\x1B" "E";
+  const std::string head = "Obchod\r\n~27~E";  // as shown
+  std::copy(stored.begin(), stored.end(), e.data() + 9731);
+  e[9731 + stored.size()] = 0x03;
   const Bytes init{0x1B, 0x40, 0x03};
   std::copy(init.begin(), init.end(), e.data() + 31953);
 
