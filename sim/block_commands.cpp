@@ -92,6 +92,9 @@ void onWriteBlock(ModuleCore& core, const CommandCall& call, Exchange& ex) {
     refusal = "not writable";
   } else if (address % kBlock != 0 || address > m->size() || kBlock > m->size() - address) {
     refusal = "bad address";
+  } else if (selector == 'P' && address == 0 && !core.serviceUnlocked) {
+    // Block 0 holds the identity and the activation: only after the service password.
+    refusal = "locked";
   }
   if (refusal) {
     ex.nak();
@@ -104,7 +107,10 @@ void onWriteBlock(ModuleCore& core, const CommandCall& call, Exchange& ex) {
     ex.log.push_back(line + " (not stored)");
     return;
   }
+  const bool wasActivated = core.activated();
   m->write(address, bytes + 5, kBlock);
+  if (selector == 'P' && !wasActivated && core.activated())
+    core.changeLog.add(core.clock.now(), "Aktivacia fiskalnej pamate");
   if (selector == 'F') core.flashWrittenEnd = std::max<size_t>(core.flashWrittenEnd, address + kBlock);
   ex.ack();
   ex.log.push_back(line);

@@ -109,6 +109,7 @@ SetupPage::SetupPage(PageHost& host, QWidget* parent) : EditorPage(host, parent)
   connect(BtnSetupReload, &QPushButton::clicked, this, [this] { BtnSetupReloadClick(); });
   connect(BtnSetupSave, &QPushButton::clicked, this, [this] { BtnSetupSaveClick(); });
   connect(BtnSetDate, &QPushButton::clicked, this, [this] { BtnSetDateClick(); });
+  connect(BtnAktivuj, &QPushButton::clicked, this, [this] { BtnAktivujClick(); });
   registerControls();
 
   clockTimer_ = new QTimer(this);
@@ -177,7 +178,9 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
   BtnSetupReload = MakeButton(QStringLiteral("Načítaj z FM"), "BtnSetupReload", g);
   BtnSetupSave = MakeButton(QStringLiteral("Zapíš do FM"), "BtnSetupSave", g);
   BtnAktivuj = MakeButton(QStringLiteral("AKTIVUJ FISKÁL"), "BtnAktivuj", g);
-  BtnAktivuj->setVisible(false);
+  // User mode hides it again (ApplyUserMode).
+  BtnAktivuj->setVisible(host().SetupMode());
+  BtnAktivuj->setEnabled(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(BtnSetupReload);
   buttons->addWidget(BtnSetupSave);
@@ -293,16 +296,20 @@ void SetupPage::TabSheetSetupShow() {
   }
 }
 
-void SetupPage::BtnSetupReloadClick() {
+void SetupPage::updateAktivuj() {
+  BtnAktivuj->setEnabled(connected() && host().ActivationPending());
+}
+
+bool SetupPage::BtnSetupReloadClick() {
   Edit_e_manufacturer->setMaxLength(kManufacturerMaxLength);
   Edit_e_pred_dkp->setMaxLength(kPredDkpMaxLength);
   Edit_p_dkp->setMaxLength(kDkpMaxLength);
 
   if (!readRange(eeprom::kIdentificationReadRange.first, eeprom::kIdentificationReadRange.last))
-    return;
+    return false;
   DeviceServices& s = services();
   if (!readRangeWith(s.readProm, prom::kIdentificationRange.first, prom::kIdentificationRange.last))
-    return;
+    return false;
 
   switch (prom::ReadActivationState(*s.prom, s.freeCellValue)) {
     case prom::ActivationState::Activated:
@@ -322,10 +329,12 @@ void SetupPage::BtnSetupReloadClick() {
     case prom::ActivationState::Unknown:
       break;
   }
+  // The button follows the state just read, not only the next connection.
+  updateAktivuj();
 
   // The receipt header travels with the identification; nothing here decodes it.
   if (!readRange(eeprom::kIdentificationHeadRange.first, eeprom::kIdentificationHeadRange.last))
-    return;
+    return false;
 
   const IdentificationTexts t = ReadIdentification(*s.eeprom, *s.prom);
   Edit_e_manufacturer->setText(fromBytes(t.manufacturer));
@@ -339,6 +348,7 @@ void SetupPage::BtnSetupReloadClick() {
     DateTimeSetup->setDate(QDate(stamp->date.year, stamp->date.month, stamp->date.day));
     TimeSetup->setTime(QTime(stamp->time.hour, stamp->time.minute));
   }
+  return true;
 }
 
 void SetupPage::BtnSetupSaveClick() {

@@ -7,6 +7,8 @@
 // identification, the module setup and the master-reset counter of the
 // "Eeprom" page (found among the main window's children).
 
+#include <functional>
+
 #include "editors/editor_page.h"
 
 class QCheckBox;
@@ -28,11 +30,14 @@ class SetupPage : public EditorPage {
 
   // Handlers, named after their controls.
   void TabSheetSetupShow();
-  void BtnSetupReloadClick();
+  // False when nothing could be read (not connected, failed or cancelled).
+  bool BtnSetupReloadClick();
   void BtnSetupSaveClick();
   void BtnISetupReloadClick();
   void BtnISetupSaveClick();
   void BtnSetDateClick();
+  // "AKTIVUJ FISKÁL" (activation_action.cpp).
+  void BtnAktivujClick();
 
   // The search's user-interface steps that fill this page.
   void ShowIdentity(const QString& reply);  // FMVersion
@@ -44,9 +49,12 @@ class SetupPage : public EditorPage {
   void PageShown() override { TabSheetSetupShow(); }
   void ReloadVisible() override { TabSheetSetupShow(); }
 
-  // "AKTIVUJ FISKÁL" lives in the identification group; the activation
-  // feature connects it and decides when it is shown (created hidden).
+  // "AKTIVUJ FISKÁL": shown in set-up mode, enabled while connected and
+  // the activation is pending.
   QPushButton* aktivujButton() const { return BtnAktivuj; }
+  // The "Aktivácia" question (tax code, header); null shows AktivujDlg.
+  // True: the user confirmed.
+  std::function<bool(const QString& taxCode, const QString& header)> confirmActivation;
   // Where the "Fiskálny LOGOTYP" group goes.
   QWidget* logotypeArea() const { return logotypeArea_; }
 
@@ -72,6 +80,8 @@ class SetupPage : public EditorPage {
   void registerControls();
   void tickClock();
   bool connected() const;
+  bool askActivation(const QString& taxCode, const QString& header);
+  void updateAktivuj();
 
   QTimer* clockTimer_;
   QWidget* logotypeArea_;

@@ -71,6 +71,7 @@ TEST_F(SimBlocks, RefusedBlocksAreNotStored) {
       {'F', 0x000, true, "ESC S F 00000000 NAK (not writable)"},
       {'E', 0x201, true, "ESC S E 00000201 NAK (bad address)"},
       {'P', 0x2800, true, "ESC S P 00002800 NAK (bad address)"},
+      {'P', 0x000, true, "ESC S P 00000000 NAK (locked)"},
   };
   for (const Case& c : cases) {
     sim->clearLogs();
@@ -104,4 +105,16 @@ TEST_F(SimBlocks, DroppedFiscalWriteIsAcknowledgedButNotStored) {
   EXPECT_EQ(slice(sim->dump('P'), 0x200, 512), before);
   EXPECT_EQ(writeBlock('P', 0x200, pattern(4)), 0x06);
   EXPECT_EQ(slice(sim->dump('P'), 0x200, 512), pattern(4));
+}
+
+TEST_F(SimBlocks, FiscalBlockZeroOpensWithTheServicePasswordAndLogsTheActivation) {
+  startSim(SimOptions{.activated = false});
+  std::vector<uint8_t> block = slice(sim->dump('P'), 0, 512);
+  block[91] = 0xAA;
+  block[92] = 0x41;
+  client->write(std::string("\x1b#PW5719RT\r\n"));
+  ASSERT_TRUE(sim->waitForCommand("ESC #", std::chrono::seconds(2)));
+  EXPECT_EQ(writeBlock('P', 0, block), 0x06);
+  EXPECT_EQ(slice(sim->dump('P'), 0, 512), block);
+  EXPECT_NE(sim->changeLog().find("Aktivacia fiskalnej pamate"), std::string::npos) << sim->changeLog();
 }
