@@ -1,0 +1,257 @@
+// "AKTIVUJ FISKÁL" against the module simulator: a fresh fiscal memory, the
+// real port and workers, the module's own block 0.
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fiscal/setup_page.h"
+#include "module_core.h"
+#include "support/fake_page_host.h"
+#include "support/fixed_clock.h"
+#include "support/sim_session.h"
+
+namespace {
+
+const QDateTime kActivationTime(QDate(2026, 4, 3), QTime(9, 5, 41));
+const std::string kPasswordBytes = "\x1b#PW5719RT\r\n";
+const char* const kNotActivated = "Pamäť nie je aktivovaná!";
+
+class ActivationHost : public PageHost {
+ public:
+  explicit ActivationHost(SimOptions options) : session(options) { session.services().clock = &clock; }
+  bool servicesReady() const override { return true; }
+  DeviceServices& services() override { return session.services(); }
+  bool SetupMode() const override { return true; }
+  bool ExpertMode() const override { return expert; }
+  bool ActivationPending() const override { return pending; }
+  void SetActivationPending(bool p) override { pending = p; }
+  void SetLengthText(const QString&) override {}
+  void RegisterLinkControl(QWidget*, std::function<bool()>) override {}
+  void RegisterUserModeControl(QWidget*, UserModeAction) override {}
+  QStringList PrintSequenceNames() const override { return {}; }
+  QString PrintSequenceAt(int) const override { return {}; }
+  DisplayConfigLists DisplayConfigs() const override { return {}; }
+  QStringList LogotypeNames() const override { return {}; }
+  QString LogotypeAt(int) const override { return {}; }
+  QWidget* mainWindow() override { return &window; }
+
+  struct AppFirst {
+    AppFirst() { EnsureTestApp(); }
+  } app;  // before any widget
+  FixedClock clock{kActivationTime};
+  SimSession session;
+  QWidget window;
+  bool pending = true;
+  bool expert = false;
+};
+
+// A fresh fiscal memory (identity and tax code only) given a header and a
+// logotype, as the "Hlavička" page leaves it; the activation's dialog is
+// answered by the test.
+SimOptions FreshModule() {
+  SimOptions o;
+  o.activated = false;
+  return o;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+struct Rig {
+  explicit Rig(SimOptions options = FreshModule()) : host(options) {
+    if (!options.activated) {
+      sim().load('P', Bytes("\xAA" "POTRAVINY U LIPY\r\nHlavna 12\r\n\x03"), 512);
+      sim().load('P', Bytes(std::string("\xAA\x00\x03\x01\x02\x03", 6)), 2048);
+    }
+    page.confirmActivation = [this](const QString& taxCode, const QString& header) {
+      ++confirmations;
+      shownTaxCode = taxCode;
+      shownHeader = header;
+      return confirm;
+    };
+  }
+  // Yes to both warnings and the right password, unless told otherwise.
+  void answers(std::vector<DialogButton> buttons = {kYes, kYes},
+               std::optional<std::string> password = std::string("PW5719RT")) {
+    for (DialogButton b : buttons) dialogs().answer(b);
+    dialogs().passwordResult(std::move(password));
+  }
+
+  ModuleSimulator& sim() { return host.session.sim(); }
+  ScriptedDialogs& dialogs() { return host.session.dialogs; }
+  std::vector<uint8_t> prom(size_t at, size_t n) {
+    const std::vector<uint8_t> p = sim().dump('P');
+    return {p.begin() + static_cast<long>(at), p.begin() + static_cast<long>(at + n)};
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> t;
+    for (const auto& a : dialogs().asked()) t.push_back(a.text);
+    return t;
+  }
+  // How often the password went over the line, byte for byte.
+  int passwordsSent() {
+    std::string wire;
+    for (const WireEvent& e : sim().wireLog())
+      if (e.direction == WireDirection::ToModule) wire.append(e.bytes.begin(), e.bytes.end());
+    int n = 0;
+    for (size_t at = wire.find(kPasswordBytes); at != std::string::npos; at = wire.find(kPasswordBytes, at + 1)) ++n;
+    return n;
+  }
+  int blockWrites() {
+    const auto log = sim().commandLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(),
+                                          [](const std::string& l) { return l.rfind("ESC S", 0) == 0; }));
+  }
+
+  ActivationHost host;
+  SetupPage page{host, &host.window};
+  bool confirm = true;
+  int confirmations = 0;
+  QString shownTaxCode, shownHeader;
+};
+
+const char* const kWarning =
+    "! ! ! Pozor ! ! !Po aktivácii nebude možné prepísať DKP!Skutečne chcete proviesť túto aktiváciu?";
+const char* const kClockQuestion =
+    "Dátum a čas aktivácie bude nastavený podľa času vášho počítača! Je váš čas v poriadku ?";
+const char* const kRetryQuestion = "Data sa nepodarilo ulozit do prom pamete! Skusit znova?";
+
+TEST(Activation, ActivatesWithThePcMinuteAndAVerifiedWrite) {
+  Rig r;
+  r.answers();
+  const std::vector<uint8_t> identity = r.prom(0, 84);
+  r.page.BtnAktivujClick();
+
+  EXPECT_EQ(r.prom(84, 9), (std::vector<uint8_t>{0xAA, 0x20, 0x26, 0x04, 0x03, 0x09, 0x05, 0xAA, 0x41}));
+  EXPECT_EQ(r.prom(0, 84), identity);  // the module's records went back as they were
+  EXPECT_EQ(r.passwordsSent(), 1);
+  EXPECT_EQ(r.blockWrites(), 1);
+  EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  EXPECT_FALSE(r.page.BtnAktivuj->isEnabled());
+  EXPECT_FALSE(r.page.Edit_p_dkp->isEnabled());
+  EXPECT_FALSE(r.host.pending);
+  EXPECT_EQ(r.page.DateTimeSetup->date(), QDate(2026, 4, 3));
+  EXPECT_EQ(r.page.TimeSetup->time(), QTime(9, 5));
+
+  EXPECT_EQ(r.confirmations, 1);
+  EXPECT_EQ(r.shownTaxCode, "88812345678901234");
+  EXPECT_EQ(r.shownHeader, "POTRAVINY U LIPY\nHlavna 12");
+  EXPECT_EQ(r.texts(), (std::vector<std::string>{kWarning, kClockQuestion}));
+  for (const auto& a : r.dialogs().asked()) {
+    EXPECT_EQ(a.icon, DialogIcon::Warning);
+    EXPECT_EQ(a.buttons, unsigned{kYes | kNo});
+  }
+  EXPECT_NE(r.sim().changeLog().find("Aktivacia fiskalnej pamate"), std::string::npos);
+}
+
+TEST(Activation, EachRefusalSaysWhyAndSendsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> arrange;
+    const char* message;  // the last text shown; null for none
+    unsigned buttons;
+  };
+  const std::vector<Case> cases = {
+      {"no serial number", [](Rig& r) { r.sim().load('E', std::vector<uint8_t>(32, 0), 416); r.answers(); },
+       "Prosím vyplňte najskôr vyrobné čislo!", kCancel},
+      {"free logotype", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>(6, 0), 2048); r.answers(); },
+       "Prosim vyplnte najprv logotyp!", kCancel},
+      {"empty tax code", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>{0xAA, 0}, 52); r.answers(); },
+       "Prosím vyplnte najskôr DKP !", kCancel},
+      {"free tax code", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>(31, 0), 52); r.answers(); },
+       "Prosím vyplnte najskôr DKP !", kCancel},
+      {"two-character header", [](Rig& r) { r.sim().load('P', Bytes("\xAA" "AB\x03"), 512); r.answers(); },
+       "Prosím vyplnte najskôr hlavičku dokladu!", kCancel},
+      {"free header", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>(4, 0), 512); r.answers(); },
+       "Prosím vyplnte najskôr hlavičku dokladu!", kCancel},
+      {"Cancel", [](Rig& r) { r.confirm = false; r.answers(); }, nullptr, 0},
+      {"first No", [](Rig& r) { r.answers({kNo}); }, kWarning, kYes | kNo},
+      {"second No", [](Rig& r) { r.answers({kYes, kNo}); }, kClockQuestion, kYes | kNo},
+      {"lower-case password", [](Rig& r) { r.answers({kYes, kYes}, "pw5719rt"); }, "Nesprávne zadané heslo !",
+       kCancel},
+      {"password dialog closed", [](Rig& r) { r.answers({kYes, kYes}, std::nullopt); }, kClockQuestion,
+       kYes | kNo},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    c.arrange(r);
+    const std::vector<uint8_t> before = r.sim().dump('P');
+    r.page.BtnAktivujClick();
+    const auto asked = r.dialogs().asked();
+    if (c.message) {
+      ASSERT_FALSE(asked.empty()) << c.name;
+      EXPECT_EQ(asked.back().text, c.message) << c.name;
+      EXPECT_EQ(asked.back().buttons, c.buttons) << c.name;
+    } else {
+      EXPECT_TRUE(asked.empty()) << c.name;
+    }
+    EXPECT_EQ(r.passwordsSent(), 0) << c.name;
+    EXPECT_EQ(r.blockWrites(), 0) << c.name;
+    EXPECT_EQ(r.sim().dump('P'), before) << c.name;
+    EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated) << c.name;
+  }
+}
+
+TEST(Activation, AValidDateStaysAndAnActivatedMemoryIsNotWritten) {
+  {
+    Rig r;
+    r.sim().load('P', std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45}, 84);
+    r.answers();
+    r.page.BtnAktivujClick();
+    EXPECT_EQ(r.prom(84, 9), (std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45, 0xAA, 0x41}));
+    EXPECT_EQ(r.page.DateTimeSetup->date(), QDate(2009, 3, 15));  // the reload shows what the module holds
+    EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  }
+  {
+    Rig r(SimOptions{});  // the demo module is activated
+    r.answers();
+    const std::vector<uint8_t> before = r.sim().dump('P');
+    r.page.BtnAktivujClick();
+    EXPECT_EQ(r.blockWrites(), 0);
+    EXPECT_EQ(r.sim().dump('P'), before);
+    EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+    EXPECT_FALSE(r.page.BtnAktivuj->isEnabled());
+  }
+}
+
+TEST(Activation, ARecordThatDoesNotReadBackIsSpentAndTheRetryWritesNothing) {
+  for (DialogButton retry : {kAbort, kYes}) {
+    Rig r;
+    r.sim().faults().dropPromWrites(1);
+    r.answers({kYes, kYes, retry});
+    if (retry == kYes) r.answers();  // the whole action again
+    r.page.BtnAktivujClick();
+
+    EXPECT_EQ(r.prom(91, 1), std::vector<uint8_t>{0x1A}) << retry;
+    EXPECT_EQ(r.blockWrites(), 2) << retry;  // the activation (dropped), then the spent marker
+    const auto t = r.texts();
+    EXPECT_EQ(std::count(t.begin(), t.end(), kRetryQuestion), 1) << retry;
+    EXPECT_EQ(r.passwordsSent(), retry == kYes ? 2 : 1);
+    EXPECT_EQ(r.confirmations, retry == kYes ? 2 : 1);
+    EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated) << retry;
+    EXPECT_FALSE(r.page.BtnAktivuj->isEnabled()) << retry;
+  }
+}
+
+TEST(Activation, LosingTheModuleAfterThePasswordStopsAndSaysSo) {
+  Rig r;
+  r.answers();
+  // Every block write is refused: the write fails after its retries.
+  r.sim().faults().nakWriteBlocks(1000);
+  r.page.BtnAktivujClick();
+  r.sim().faults().clear();
+
+  EXPECT_EQ(r.passwordsSent(), 1);
+  EXPECT_EQ(r.prom(84, 9), std::vector<uint8_t>(9, 0));
+  ASSERT_FALSE(r.dialogs().asked().empty());
+  EXPECT_EQ(r.dialogs().asked().back().text, "Aktivácia nebola dokončená! Skontrolujte spojenie s FM.");
+  EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated);
+}
+
+}  // namespace
