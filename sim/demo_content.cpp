@@ -144,23 +144,7 @@ void putVatEntry(ModuleCore& core, size_t k, const CivilTime& when, const VatRat
   p.set(e, prom::kMarkerValid);
 }
 
-void fillProm(ModuleCore& core, bool activated) {
-  SimMemory& p = core.prom;
-  putRecord(p, prom::kDic, 15, "2020123456");
-  putRecord(p, prom::kIco, 15, "35123456");
-  putRecord(p, prom::kIcDph, 15, "SK2020123456");
-  putRecord(p, prom::kDkp, 31, "88812345678901234");
-  if (!activated) return;
-
-  p.set(prom::kActivationDate, prom::kMarkerValid);
-  CivilTime activation{2024, 3, 15, 10, 45, 0};
-  uint8_t bcd[6];
-  putBcdDate(activation, bcd);
-  putBcdTime(activation, bcd + 4);
-  p.write(prom::kActivationDate + 1, bcd, 6);
-  p.set(prom::kActivation, prom::kMarkerValid);
-  p.set(prom::kActivation + 1, 0x41);
-
+void putHeaderAndLogotype(SimMemory& p) {
   std::string head;
   for (const char* l : {"Potraviny U Lipy s.r.o.", "Hlavná 12", "811 01 Bratislava", "DIČ: 2020123456"}) {
     head += cp(l) + "\r\n";
@@ -172,6 +156,29 @@ void fillProm(ModuleCore& core, bool activated) {
   p.set(prom::kLogotype, prom::kMarkerValid);
   p.putBe16(prom::kLogotype + 1, static_cast<uint16_t>(logotype.size()));
   putBytes(p, prom::kLogotype + 3, logotype);
+}
+
+void fillProm(ModuleCore& core, bool activated, bool readyToActivate) {
+  SimMemory& p = core.prom;
+  putRecord(p, prom::kDic, 15, "2020123456");
+  putRecord(p, prom::kIco, 15, "35123456");
+  putRecord(p, prom::kIcDph, 15, "SK2020123456");
+  putRecord(p, prom::kDkp, 31, "88812345678901234");
+  if (!activated) {
+    if (readyToActivate) putHeaderAndLogotype(p);
+    return;
+  }
+
+  p.set(prom::kActivationDate, prom::kMarkerValid);
+  CivilTime activation{2024, 3, 15, 10, 45, 0};
+  uint8_t bcd[6];
+  putBcdDate(activation, bcd);
+  putBcdTime(activation, bcd + 4);
+  p.write(prom::kActivationDate + 1, bcd, 6);
+  p.set(prom::kActivation, prom::kMarkerValid);
+  p.set(prom::kActivation + 1, 0x41);
+
+  putHeaderAndLogotype(p);
 
   VatRates old{20, 10, 0, 0, 0}, now{23, 19, 5, 0, 0};
   p.set(prom::kVatRates, core.supersededMarker());
@@ -253,9 +260,9 @@ void fillFlash(SimMemory& f) {
 }
 }  // namespace
 
-void loadDemoContent(ModuleCore& core, bool activated) {
+void loadDemoContent(ModuleCore& core, bool activated, bool readyToActivate) {
   fillEeprom(core.eeprom);
-  fillProm(core, activated);
+  fillProm(core, activated, readyToActivate);
   fillFlash(core.flash);
   core.currency = CurrencySettings{1, 2, 301260};
   core.rounding = {"0.0100", "0.5000", "0.0500", "0.5000", "0.0100", "0.5000"};

@@ -31,7 +31,7 @@ struct ModuleSimulator::Impl : CommandParser::Events {
         listenBaud(options.listenBaud),
         pace(options.paceOutput) {
     logs.setTrace(options.trace);
-    if (options.demoContent) loadDemoContent(core, options.activated);
+    if (options.demoContent) loadDemoContent(core, options.activated, options.readyToActivate);
     if (!options.linkPath.empty()) pty.makeLink(options.linkPath);
     wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake < 0) throw std::runtime_error("eventfd failed");

@@ -18,12 +18,13 @@ constexpr long long kMaxJournal = 64LL * 1024 * 1024;
 }  // namespace
 
 std::string simUsage() {
-  return "usage: kr5100-sim [--link PATH] [--baud N] [--fresh] [--free-cell 0|255] [--pace] [--boot]\n"
+  return "usage: kr5100-sim [--link PATH] [--baud N] [--fresh | --ready] [--free-cell 0|255] [--pace] [--boot]\n"
          "                  [--trace] [--load-e FILE] [--load-p FILE] [--load-m FILE] [--load-f FILE]\n"
          "                  [--dump-dir DIR] [--journal-size BYTES] [--blank] [--boot-banner TEXT]\n"
          "                  [--copy-answer normal|nak|silent|zero-first]\n"
          "                  [--drop-prom-writes N]\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
+         "--fresh: only the factory's fiscal records; --ready: those, the header and the logotype.\n"
          "--baud 0 answers at any speed. SIGUSR1 (and exit) dumps the memories into --dump-dir.\n"
          "--drop-prom-writes N acknowledges the next N fiscal-memory blocks without keeping them.\n";
 }
@@ -45,6 +46,9 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
       out.help = true;
     } else if (a == "--fresh") {
       out.options.activated = false;
+    } else if (a == "--ready") {
+      out.options.activated = false;
+      out.options.readyToActivate = true;
     } else if (a == "--pace") {
       out.options.paceOutput = true;
     } else if (a == "--boot") {

@@ -8,6 +8,7 @@
 struct SimOptions {
   int listenBaud = 9600;  // the only line speed it answers at; 0 answers at any speed
   bool activated = true;  // demo fiscal memory activated, or fresh (identity records only)
+  bool readyToActivate = false;  // fresh, with the receipt header and the logotype written
   uint8_t freeCell = 0x00;  // what never-written fiscal-memory cells read as
   size_t journalSize = 256 * 1024;
   bool paceOutput = false;  // send replies at the line rate (10 bits per byte)

@@ -26,6 +26,14 @@ TEST(SimCommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.dropPromWrites, 2);
 }
 
+TEST(SimCommandLine, ReadyIsAFreshModuleWithHeaderAndLogotype) {
+  SimCommandLine cl;
+  std::string error;
+  ASSERT_TRUE(parseSimCommandLine({"--ready"}, cl, error)) << error;
+  EXPECT_FALSE(cl.options.activated);
+  EXPECT_TRUE(cl.options.readyToActivate);
+}
+
 TEST(SimCommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--baud"}, {"--baud", "fast"}, {"--baud", "-1"}, {"--free-cell", "7"}, {"--journal-size", "100"},

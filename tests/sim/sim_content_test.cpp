@@ -66,3 +66,14 @@ TEST(SimContent, FreshAndBlankModules) {
     EXPECT_EQ(m[0], 1);  // an empty journal still ends at record 0
   }
 }
+
+TEST(SimContent, ReadyModuleHasHeaderAndLogotypeButNoActivation) {
+  SimOptions o;
+  o.activated = false;
+  o.readyToActivate = true;
+  o.freeCell = 0xFF;
+  ModuleSimulator sim(o);
+  const std::vector<uint8_t> p = sim.dump('P');
+  for (size_t marker : {52u, 512u, 2048u}) EXPECT_EQ(p[marker], 0xAA) << marker;
+  for (size_t marker : {84u, 91u, 3072u}) EXPECT_EQ(p[marker], 0xFF) << marker;
+}
