@@ -201,9 +201,11 @@ TEST(Activation, EachRefusalSaysWhyAndSendsNothing) {
 TEST(Activation, AValidDateStaysAndAnActivatedMemoryIsNotWritten) {
   {
     Rig r;
+    r.host.expert = true;
     r.sim().load('P', std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45}, 84);
     r.answers();
     r.page.BtnAktivujClick();
+    EXPECT_TRUE(r.page.Edit_p_dkp->isEnabled());  // the expert keeps the tax-code field
     EXPECT_EQ(r.prom(84, 9), (std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45, 0xAA, 0x41}));
     EXPECT_EQ(r.page.DateTimeSetup->date(), QDate(2009, 3, 15));  // the reload shows what the module holds
     EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
