@@ -45,7 +45,8 @@ HeaderCheck CheckFiscalHeader(const MemoryImage& prom, uint8_t freeCellValue, bo
         break;
       }
       const std::span<const uint8_t> record(prom.data() + prom::kHeadText, prom::kHeadTextSize);
-      std::string text = FromDeviceCodePage(EtxRecordToText(record), autoRecode);
+      // A character code page 1250 lacks shows as its escape instead of ending the header.
+      std::string text = FromDeviceCodePageEscaped(EtxRecordToText(record), autoRecode);
       // Single-byte text: one byte is one character.
       result.missing = text.size() < kMinHeaderCharacters;
       if (!result.missing) result.text = std::move(text);

@@ -72,6 +72,11 @@ TEST(ActivationChecks, HeaderTextIsDecodedFromTheModulesCodePage) {
   const HeaderCheck raw = CheckFiscalHeader(p, 0, false);
   ASSERT_TRUE(raw.text);
   EXPECT_EQ(*raw.text, "~27~!Hlavn\xa0\r\nB\r\n");
+  // A character code page 1250 lacks (852 box drawing) keeps the rest of the header.
+  Put(p, 513, std::string("AB\xb3" "CD\r\n\x03", 8));
+  const HeaderCheck box = CheckFiscalHeader(p, 0, true);
+  ASSERT_TRUE(box.text);
+  EXPECT_EQ(*box.text, "AB~179~CD\r\n");
   // A record with no ETX is read whole, never beyond it.
   std::memset(p.data() + 513, 'Z', 1535);
   const HeaderCheck full = CheckFiscalHeader(p, 0, false);
