@@ -1,9 +1,7 @@
 #include "reports/receipt_copies_job.h"
 
-#include <exception>
-
 #include "link/thread_stop.h"
-#include "link/trf_port.h"
+#include "transfer/command_exchange.h"
 
 namespace receipt {
 
@@ -16,17 +14,12 @@ CopiesOutcome SendReceiptCopies(TRFPort& port, const std::string& command, int c
   for (int k = 1; k <= copies; ++k) {
     if (CurrentThreadStopRequested()) return CopiesOutcome::Stopped;
     if (progress) progress(k, copies);
-    int written = 0;
-    try {
-      written = HandshakeWriteStr(port, command);
-    } catch (const std::exception&) {
-      return CopiesOutcome::WriteFailed;
-    }
+    const ExchangeAnswer sent = RunExchange(port, SendOnly(command));
     // A copy cut short by the stop request is the closing tool's, not a fault.
     if (CurrentThreadStopRequested()) return CopiesOutcome::Stopped;
     // A copy the module did not get whole would print garbage or nothing:
     // never report it as printed.
-    if (written != static_cast<int>(command.size())) return CopiesOutcome::WriteFailed;
+    if (!sent.ok()) return CopiesOutcome::WriteFailed;
   }
   return CopiesOutcome::Printed;
 }

@@ -83,7 +83,7 @@ TEST_F(ConnectionReloadTest, ChangeLogShownBeforeASearchConnectsSendsNoEscG) {
   startOn("Protokol zmien");
   EXPECT_EQ(commandsLogged("ESC g"), 0);
   reconnectWithTabShown("Protokol zmien");
-  QTest::qWait(300);  // a reload would have sent it by now
+  QCoreApplication::processEvents();  // a deferred reload, had one been posted, runs here
   EXPECT_EQ(commandsLogged("ESC g"), 0);
   // Asked for, it reads.
   form->findChild<QAbstractButton*>(QStringLiteral("Btn_reloadlog"))->click();
@@ -96,7 +96,7 @@ TEST_F(ConnectionReloadTest, RoundingReadsOncePerConnection) {
   sim.clearLogs();
   reconnectWithTabShown("Zaokrúhlenie");
   ASSERT_TRUE(PumpUntil([&] { return commandsLogged("ESC ! z") >= 1; }));
-  QTest::qWait(300);  // a second read would have come by now
+  QCoreApplication::processEvents();  // a second read, had one been posted, runs here
   EXPECT_EQ(commandsLogged("ESC ! z"), 1);
 }
 

@@ -73,7 +73,7 @@ TEST(CurrencyOnSimulator, EditTypedWhileAWriteRunsSurvivesItsEnd) {
   host.session.sim().faults().setReplyDelay(std::chrono::milliseconds(0));
   ASSERT_TRUE(WaitUntil([&] { return !page.reloadPending(); }));
   host.session.sim().clearLogs();
-  QTest::qWait(100);  // a reload would be posted and running by now
+  QCoreApplication::processEvents();  // a reload, had one been posted, runs here
   EXPECT_EQ(page.rateEdit()->displayText(), typed);
   EXPECT_FALSE(host.session.sim().waitForCommand("ESC ! M", std::chrono::milliseconds(200)));
 }

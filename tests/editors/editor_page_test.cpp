@@ -350,7 +350,7 @@ TEST_F(EditorPageTest, DeferredReloadLeavesEditsOfAPageWithoutAFlag) {
   EXPECT_TRUE(page.editedSinceRead());
   host.module.releaseWrites();
   ASSERT_TRUE(WaitUntil([&] { return !page.reloadPending(); }));
-  QTest::qWait(50);  // a reload would have been posted by now
+  QCoreApplication::processEvents();  // a reload, had one been posted, runs here
   EXPECT_EQ(page.reloads, 1);
   EXPECT_EQ(page.field->text(), QStringLiteral("31.5"));
 

@@ -7,39 +7,11 @@
 
 #include "link/thread_stop.h"
 #include "link/trf_port.h"
-#include "support/pty_peer.h"
+#include "editors/module_port_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A port on a peer that answers every byte it receives by the script.
-struct Line {
-  explicit Line(PtyPeer::Handler handler = nullptr) : peer(std::move(handler)) {
-    PortTimeouts t;
-    t.ReadInterval = 40;
-    t.ReadTotalConstant = 150;
-    t.ReadTotalMultiplier = 2;
-    t.WriteTotalMultiplier = 10;
-    t.WriteTotalConstant = 500;
-    port.SetTimeouts(t);
-    port.SetPort(peer.Path());
-    port.Open();
-  }
-  ~Line() {
-    port.Close();
-    peer.SetHandler({});
-  }
-  PtyPeer peer;
-  TRFPort port;
-};
-
-// Answers the last byte of a request with `reply`.
-PtyPeer::Handler AnswerOn(char last, std::string reply) {
-  return [last, reply](PtyPeer& p, uint8_t byte) {
-    if (byte == static_cast<uint8_t>(last)) p.Send(reply);
-  };
-}
 
 struct RuleCase {
   const char* name;
@@ -75,7 +47,8 @@ TEST(RunExchange, EachReplyRuleReadsWhatItSays) {
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Line line(AnswerOn(c.exchange.send.back(), c.peerReply));
+    ScriptedModulePort line;
+    line.reply(c.exchange.send, c.peerReply);
     const ExchangeAnswer a = RunExchange(line.port, c.exchange);
     EXPECT_EQ(a.status, c.status);
     EXPECT_EQ(a.reply, c.reply);
@@ -84,7 +57,8 @@ TEST(RunExchange, EachReplyRuleReadsWhatItSays) {
 }
 
 TEST(RunExchange, PurgeDropsAStaleByteBeforeTheLength) {
-  Line line(AnswerOn('M', std::string("\x00\x02" "ok", 4)));
+  ScriptedModulePort line;
+  line.reply("\x1B!M", std::string("\x00\x02" "ok", 4));
   line.peer.Send(std::string("\x07", 1));  // left over from an earlier exchange
   // Until the port holds the stale byte (bounded).
   for (int i = 0; i < 200 && line.port.InputCount() == 0; ++i) BusyDelay(5);
