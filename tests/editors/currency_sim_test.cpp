@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "editors/config_sim_host.h"
+#include "support/sim_page_host.h"
 #include "editors/currency_page.h"
 #include "editors/display_page.h"
 

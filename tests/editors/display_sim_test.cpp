@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "editors/config_sim_host.h"
+#include "support/sim_page_host.h"
 #include "editors/display_page.h"
 
 TEST(DisplayOnSimulator, EscapesReachTheModule) {

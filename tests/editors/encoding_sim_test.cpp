@@ -4,7 +4,7 @@
 #include <QButtonGroup>
 #include <QTableWidget>
 
-#include "editors/config_sim_host.h"
+#include "support/sim_page_host.h"
 #include "editors/encoding_page.h"
 
 TEST(EncodingOnSimulator, CellOfRow44ReachesItsAddress) {

@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "editors/config_sim_host.h"
+#include "support/sim_page_host.h"
 #include "editors/payments_page.h"
 
 TEST(PaymentsOnSimulator, ReadEditWriteAndTheChangeNotice) {

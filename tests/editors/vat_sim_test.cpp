@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "editors/config_sim_host.h"
+#include "support/sim_page_host.h"
 #include "editors/vat_page.h"
 
 TEST(VatOnSimulator, CounterOfTheRecordInForce) {

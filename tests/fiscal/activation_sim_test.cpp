@@ -15,7 +15,7 @@
 #include "module_core.h"
 #include "support/fake_page_host.h"
 #include "support/fixed_clock.h"
-#include "support/sim_session.h"
+#include "support/sim_page_host.h"
 
 namespace {
 
@@ -23,33 +23,11 @@ const QDateTime kActivationTime(QDate(2026, 4, 3), QTime(9, 5, 41));
 const std::string kPasswordBytes = "\x1b#PW5719RT\r\n";
 const char* const kNotActivated = "Pamäť nie je aktivovaná!";
 
-class ActivationHost : public PageHost {
+// The set-up page's host on the simulator, with the clock the activation takes its date from.
+class ActivationHost : public SimPageHost {
  public:
-  explicit ActivationHost(SimOptions options) : session(options) { session.services().clock = &clock; }
-  bool servicesReady() const override { return true; }
-  DeviceServices& services() override { return session.services(); }
-  bool SetupMode() const override { return true; }
-  bool ExpertMode() const override { return expert; }
-  bool ActivationPending() const override { return pending; }
-  void SetActivationPending(bool p) override { pending = p; }
-  void SetLengthText(const QString&) override {}
-  void RegisterLinkControl(QWidget*, std::function<bool()>) override {}
-  void RegisterUserModeControl(QWidget*, UserModeAction) override {}
-  QStringList PrintSequenceNames() const override { return {}; }
-  QString PrintSequenceAt(int) const override { return {}; }
-  DisplayConfigLists DisplayConfigs() const override { return {}; }
-  QStringList LogotypeNames() const override { return {}; }
-  QString LogotypeAt(int) const override { return {}; }
-  QWidget* mainWindow() override { return &window; }
-
-  struct AppFirst {
-    AppFirst() { EnsureTestApp(); }
-  } app;  // before any widget
+  explicit ActivationHost(SimOptions options) : SimPageHost(options) { session.services().clock = &clock; }
   FixedClock clock{kActivationTime};
-  SimSession session;
-  QWidget window;
-  bool pending = true;
-  bool expert = false;
 };
 
 // A fresh fiscal memory (identity and tax code only) given a header and a

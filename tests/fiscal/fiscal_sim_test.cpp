@@ -27,39 +27,12 @@
 #include "support/fake_page_host.h"
 #include "support/scratch_files.h"
 #include "module_core.h"
-#include "support/sim_session.h"
+#include "support/sim_page_host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The main window as far as these pages need it, on a simulator session.
-class SimPageHost : public PageHost {
- public:
-  explicit SimPageHost(SimOptions options = {}) : session(options) {}
-  bool servicesReady() const override { return true; }
-  DeviceServices& services() override { return session.services(); }
-  bool SetupMode() const override { return true; }
-  bool ExpertMode() const override { return false; }
-  bool ActivationPending() const override { return pending; }
-  void SetActivationPending(bool p) override { pending = p; }
-  void SetLengthText(const QString&) override {}
-  void RegisterLinkControl(QWidget*, std::function<bool()>) override {}
-  void RegisterUserModeControl(QWidget*, UserModeAction) override {}
-  QStringList PrintSequenceNames() const override { return {}; }
-  QString PrintSequenceAt(int) const override { return {}; }
-  DisplayConfigLists DisplayConfigs() const override { return {}; }
-  QStringList LogotypeNames() const override { return {}; }
-  QString LogotypeAt(int) const override { return {}; }
-  QWidget* mainWindow() override { return &window; }
-
-  struct AppFirst {
-    AppFirst() { EnsureTestApp(); }
-  } app;  // before any widget
-  SimSession session;
-  QWidget window;
-  bool pending = true;
-};
 
 bool Sent(const ModuleSimulator& sim, const std::string& prefix) {
   for (const std::string& line : sim.commandLog())

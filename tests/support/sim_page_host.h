@@ -1,6 +1,6 @@
 #pragma once
-// The main window as far as the configuration pages need it, on a simulator
-// session: real port, real workers, the module's own replies and memories.
+// The main window as far as the pages need it, on a simulator session: real
+// port, real workers, the module's own replies and memories.
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -11,15 +11,15 @@
 #include "support/fake_page_host.h"
 #include "support/sim_session.h"
 
-class ConfigSimHost : public PageHost {
+class SimPageHost : public PageHost {
  public:
-  explicit ConfigSimHost(SimOptions options = {}) : session(options) {}
+  explicit SimPageHost(SimOptions options = {}) : session(options) {}
   bool servicesReady() const override { return true; }
   DeviceServices& services() override { return session.services(); }
   bool SetupMode() const override { return true; }
-  bool ExpertMode() const override { return true; }
-  bool ActivationPending() const override { return false; }
-  void SetActivationPending(bool) override {}
+  bool ExpertMode() const override { return expert; }
+  bool ActivationPending() const override { return pending; }
+  void SetActivationPending(bool p) override { pending = p; }
   void SetLengthText(const QString&) override {}
   void RegisterLinkControl(QWidget*, std::function<bool()>) override {}
   void RegisterUserModeControl(QWidget*, UserModeAction) override {}
@@ -53,4 +53,15 @@ class ConfigSimHost : public PageHost {
   SimSession session;
   QWidget window;
   DisplayConfigLists displayConfigs;
+  bool expert = false;
+  bool pending = true;
+};
+
+// The configuration pages run in expert mode with no activation due.
+class ConfigSimHost : public SimPageHost {
+ public:
+  explicit ConfigSimHost(SimOptions options = {}) : SimPageHost(options) {
+    expert = true;
+    pending = false;
+  }
 };
