@@ -8,29 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QGroupBox* Group(const QString& caption, QWidget* parent) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setAccessibleName(caption);
-  return g;
-}
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAccessibleName(caption);
-  return b;
-}
-
-}  // namespace
+#include "editors/page_widgets.h"
 
 AktivujDlg::AktivujDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("AktivujDlg");
   setWindowTitle(QStringLiteral("Aktivácia"));
   setModal(true);
 
-  auto* dkpGroup = Group(QStringLiteral("DKP"), this);
+  auto* dkpGroup = MakeGroup(QStringLiteral("DKP"), this);
   auto* dkpQuestion = new QLabel(QStringLiteral("Skontrolujte či je DKP správne zadané ?"), dkpGroup);
   Edit_p_dkp = new QLabel(dkpGroup);
   Edit_p_dkp->setObjectName("Edit_p_dkp");
@@ -46,7 +31,7 @@ AktivujDlg::AktivujDlg(QWidget* parent) : QDialog(parent) {
   dkpLayout->addWidget(dkpQuestion);
   dkpLayout->addWidget(Edit_p_dkp);
 
-  auto* headGroup = Group(QStringLiteral("Hlavička"), this);
+  auto* headGroup = MakeGroup(QStringLiteral("Hlavička"), this);
   auto* headQuestion =
       new QLabel(QStringLiteral("Skontrolujte či je hlavička dokladu správne zadaná ?"), headGroup);
   Edit_p_head = new QPlainTextEdit(headGroup);
@@ -66,9 +51,9 @@ AktivujDlg::AktivujDlg(QWidget* parent) : QDialog(parent) {
   headLayout->addWidget(headQuestion);
   headLayout->addWidget(Edit_p_head, 1);
 
-  BtnAktivuj = Button(QStringLiteral("Aktivuj"), "BtnAktivujOk", this);
+  BtnAktivuj = MakeButton(QStringLiteral("Aktivuj"), "BtnAktivujOk", this);
   BtnAktivuj->setDefault(true);
-  BtnCancel = Button(QStringLiteral("Cancel"), "BtnAktivujCancel", this);
+  BtnCancel = MakeButton(QStringLiteral("Cancel"), "BtnAktivujCancel", this);
   connect(BtnAktivuj, &QPushButton::clicked, this, &QDialog::accept);
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;

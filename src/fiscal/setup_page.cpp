@@ -44,12 +44,6 @@ QCheckBox* Check(const QString& caption, const char* name, QWidget* parent) {
   return c;
 }
 
-QGroupBox* Group(const QString& caption, QWidget* parent) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setAccessibleName(caption);
-  return g;
-}
-
 QLabel* ValueLabel(const QString& text, const char* name, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
@@ -119,7 +113,7 @@ SetupPage::SetupPage(PageHost& host, QWidget* parent) : EditorPage(host, parent)
 }
 
 QGroupBox* SetupPage::buildClockGroup() {
-  auto* g = Group(QStringLiteral("Nastavenie Dátumu/Času"), this);
+  auto* g = MakeGroup(QStringLiteral("Nastavenie Dátumu/Času"), this);
   clockLabel = ValueLabel(QString(), "clockLabel", g);
   QFont f = clockLabel->font();
   f.setPointSizeF(f.pointSizeF() * 1.6);
@@ -134,7 +128,7 @@ QGroupBox* SetupPage::buildClockGroup() {
 }
 
 QGroupBox* SetupPage::buildIdentificationGroup() {
-  auto* g = Group(QStringLiteral("Identifikácia fiskálu"), this);
+  auto* g = MakeGroup(QStringLiteral("Identifikácia fiskálu"), this);
   auto* form = new QFormLayout;
 
   auto line = [&](const char* name, int maxLength, bool readOnly) {
@@ -170,7 +164,7 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
   bold.setBold(true);
   aktivMemLbl->setFont(bold);
 
-  auto* serialGroup = Group(QStringLiteral("Výr.č. fiskalnej pamäte"), g);
+  auto* serialGroup = MakeGroup(QStringLiteral("Výr.č. fiskalnej pamäte"), g);
   Label_p_vyrcis = ValueLabel(QString::fromStdString(kFiscalSerialUnknown), "Label_p_vyrcis", serialGroup);
   Label_p_vyrcis->setAccessibleDescription(serialGroup->title());
   (new QHBoxLayout(serialGroup))->addWidget(Label_p_vyrcis);
@@ -199,7 +193,7 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
 }
 
 QGroupBox* SetupPage::buildModuleGroup() {
-  auto* g = Group(QStringLiteral("Konfigurácia modu KR5100"), this);
+  auto* g = MakeGroup(QStringLiteral("Konfigurácia modu KR5100"), this);
   auto* form = new QFormLayout;
 
   Combo_e_baud = new QComboBox(g);
@@ -221,12 +215,12 @@ QGroupBox* SetupPage::buildModuleGroup() {
   Check_e_printer = Check(QStringLiteral("Test výpadku napätia"), "Check_e_printer", g);
   Check_e_uzavierky = Check(QStringLiteral("Rozšírená sekvencia uzávierok"), "Check_e_uzavierky", g);
 
-  auto* cardGroup = Group(QStringLiteral("Prevádzková pamäť"), g);
+  auto* cardGroup = MakeGroup(QStringLiteral("Prevádzková pamäť"), g);
   CID = ValueLabel(QStringLiteral("SN:"), "CID", cardGroup);
   CID->setAccessibleDescription(cardGroup->title());
   (new QHBoxLayout(cardGroup))->addWidget(CID);
 
-  auto* versionGroup = Group(QStringLiteral("Verzia firmware"), g);
+  auto* versionGroup = MakeGroup(QStringLiteral("Verzia firmware"), g);
   FlashVersion = ValueLabel(QString(), "FlashVersion", versionGroup);
   FlashVersion->setAccessibleDescription(versionGroup->title());
   FMVersion = ValueLabel(QStringLiteral("KR5100"), "FMVersion", versionGroup);
