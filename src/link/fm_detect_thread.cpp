@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <mutex>
@@ -13,6 +14,7 @@
 
 #include "link/detect_texts.h"
 #include "link/port_list.h"
+#include "link/port_problem.h"
 #include "link/thread_stop.h"
 #include "link/trf_port.h"
 
@@ -54,6 +56,7 @@ struct FMDetectThread::Impl {
   mutable std::mutex replyMutex;
   std::string reply;
   bool found = false;  // search thread only
+  std::vector<std::string> problems;  // search thread only: one text per port
   std::jthread thread;  // started last, once everything above exists
 
   bool Stopped() const { return stop.stop_requested(); }
@@ -78,14 +81,28 @@ struct FMDetectThread::Impl {
         mode == TDetectMode::dmAllPorts || (mode == TDetectMode::dmStartUp && settings.autoOnStart);
     try {
       if (scan)
-        Scan();
+        Scan(settings.port);
       else
         OnePort(settings);
     } catch (const std::exception&) {
       // A driver failure during a probe ends the whole search.
       port.Close();
-      if (!Stopped()) ui.ShowNotFound();
+      if (!Stopped()) NotFound();
     }
+  }
+
+  void NotFound() {
+    ui.ShowPortProblems(problems);
+    ui.ShowNotFound();
+  }
+
+  // A port that exists but refused us is told once, however many speeds try it.
+  void NoteOpenFailure(const std::string& name, const PortError& e) {
+    const PortProblem problem = ClassifyOpenError(e.code());
+    if (problem == PortProblem::None) return;
+    std::string text = PortProblemText(name, problem, DeviceGroup(name));
+    if (std::find(problems.begin(), problems.end(), text) == problems.end())
+      problems.push_back(std::move(text));
   }
 
   void SetSpeed(int baud) {
@@ -99,7 +116,7 @@ struct FMDetectThread::Impl {
     if (settings.port.empty()) {
       // Probing hides the message label of an earlier search even when there is no port to try.
       ui.ShowProbing(settings.port);
-      if (!Stopped()) ui.ShowNotFound();
+      if (!Stopped()) NotFound();
       return;
     }
     port.SetPort(settings.port);
@@ -108,8 +125,9 @@ struct FMDetectThread::Impl {
     if (!port.Connected()) {
       try {
         port.Open();
-      } catch (const PortError&) {
-        if (!Stopped()) ui.ShowNotFound();
+      } catch (const PortError& e) {
+        NoteOpenFailure(settings.port, e);
+        if (!Stopped()) NotFound();
         return;
       }
     }
@@ -117,22 +135,13 @@ struct FMDetectThread::Impl {
     if (result == Probe::Found) {
       Finish();
     } else if (result == Probe::NotFound && !Stopped()) {
-      ui.ShowNotFound();  // the port stays open
+      NotFound();  // the port stays open
     }
   }
 
-  void Scan() {
-    std::vector<std::string> ports;
-    try {
-      if (enumerator) {
-        ports = enumerator->ports();
-        SortPortNames(ports);
-      } else {
-        EnumComPorts(ports);
-      }
-    } catch (const std::exception&) {
-      ports.clear();  // an unreadable list counts as empty
-    }
+  // configured: the Expert page's port, probed too when the list lacks it.
+  void Scan(const std::string& configured) {
+    const std::vector<std::string> ports = ScanPortNames(enumerator, configured);
     for (const int baud : kScanSpeeds) {
       if (Stopped()) return;
       SetSpeed(baud);
@@ -144,7 +153,8 @@ struct FMDetectThread::Impl {
         if (!port.Connected()) {
           try {
             port.Open();
-          } catch (const PortError&) {
+          } catch (const PortError& e) {
+            NoteOpenFailure(name, e);
             continue;
           }
         }
@@ -157,7 +167,7 @@ struct FMDetectThread::Impl {
       }
     }
     port.Close();
-    if (!Stopped()) ui.ShowNotFound();
+    if (!Stopped()) NotFound();
   }
 
   // Throws PortError on a driver failure (purge, queue count, write).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/link_owner.h"
 
@@ -29,6 +30,9 @@ class DetectUi {
   virtual void SetSpeed(int baud) = 0;
   virtual void ShowProbing(const std::string& port) = 0;
   virtual void ShowNotFound() = 0;
+  // Right before ShowNotFound: the ports that exist but could not be opened
+  // (no permission, held by another program), one text per port; empty when none.
+  virtual void ShowPortProblems(const std::vector<std::string>& texts) { (void)texts; }
   virtual void ShowIdentity(const std::string& reply) = 0;
   virtual void ShowCardSerial(uint32_t serial) = 0;
   virtual void ShowConnected(const std::string& port) = 0;

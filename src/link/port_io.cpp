@@ -15,7 +15,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw PortError(what + ": " + std::strerror(errno));
+  const int err = errno;
+  throw PortError(what + ": " + std::strerror(err), err);
 }
 
 Deadline After(Clock::time_point start, std::optional<uint64_t> ms) {
@@ -26,22 +27,32 @@ Deadline After(Clock::time_point start, std::optional<uint64_t> ms) {
 }
 }  // namespace
 
+// A driver call failed: a vanished device marks the line lost before the error goes up.
+[[noreturn]] static void FailOn(TRFPort::Impl& port, const std::string& what) {
+  if (IsLineGoneError(errno)) {
+    const int err = errno;
+    port.MarkLost();
+    errno = err;
+  }
+  Fail(what);
+}
+
 int TRFPort::InputCount() {
   int count = 0;
-  if (ioctl(impl_->RequireFd(), FIONREAD, &count) != 0) Fail("cannot count the input queue");
+  if (ioctl(impl_->RequireFd(), FIONREAD, &count) != 0) FailOn(*impl_, "cannot count the input queue");
   return count;
 }
 
 int TRFPort::OutputCount() {
   int count = 0;
-  if (ioctl(impl_->RequireFd(), TIOCOUTQ, &count) != 0) Fail("cannot count the output queue");
+  if (ioctl(impl_->RequireFd(), TIOCOUTQ, &count) != 0) FailOn(*impl_, "cannot count the output queue");
   return count;
 }
 
 void TRFPort::ClearBuffer(bool input, bool output) {
   if (!input && !output) return;
   const int which = input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH;
-  if (tcflush(impl_->RequireFd(), which) != 0) Fail("cannot clear the port's queues");
+  if (tcflush(impl_->RequireFd(), which) != 0) FailOn(*impl_, "cannot clear the port's queues");
 }
 
 uint32_t TRFPort::ModemStatus() {
@@ -79,10 +90,11 @@ int TRFPort::Read(uint8_t* buffer, int n) {
     }
     const bool hungUp = r == 0 || (r < 0 && errno == EIO) ||
                         (r < 0 && errno == EAGAIN && (revents & (POLLHUP | POLLERR)));
-    if (r < 0 && !hungUp && errno != EAGAIN && errno != EINTR) Fail("cannot read from the port");
+    if (r < 0 && !hungUp && errno != EAGAIN && errno != EINTR) FailOn(*impl_, "cannot read from the port");
     if (hungUp) {
+      impl_->MarkLost();
       if (got > 0) break;
-      throw PortError("the line hung up");
+      throw PortError("the line hung up", EIO);
     }
   }
   return got;
@@ -100,7 +112,7 @@ int TRFPort::WriteRaw(const uint8_t* data, int n) {
       continue;
     }
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && errno != EAGAIN) Fail("cannot write to the port");
+    if (r < 0 && errno != EAGAIN) FailOn(*impl_, "cannot write to the port");
     // The queue is full (or the line is held by flow control): wait for room.
     if (WaitFdReady(f, POLLOUT, deadline) != WaitOutcome::Ready) break;
   }

@@ -50,13 +50,18 @@ void RunPortMonitor(std::stop_token stop, TRFPort::Impl& port, int fd) {
       std::lock_guard lock(port.observerMutex);
       watchRx = port.rxObserver != nullptr && lineAlive;
     }
-    pollfd fds[2] = {{port.monitorWake.fd(), POLLIN, 0}, {fd, POLLIN, 0}};
-    const int r = ::poll(fds, watchRx ? 2 : 1, lines ? kLinePeriodMs : -1);
+    // The line itself is watched too (for nothing but a hang-up or an error
+    // while no terminal takes the bytes), so a pulled adapter is noticed at once.
+    pollfd fds[2] = {{port.monitorWake.fd(), POLLIN, 0}, {fd, static_cast<short>(watchRx ? POLLIN : 0), 0}};
+    const int r = ::poll(fds, lineAlive ? 2 : 1, lines ? kLinePeriodMs : -1);
     if (r < 0 && errno != EINTR) return;  // nothing sensible left to watch
     if (fds[0].revents) port.monitorWake.Drain();
-    if (watchRx && fds[1].revents) {
-      if (!DeliverReceived(port, fd)) lineAlive = false;
-      else if ((fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) lineAlive = false;
+    if (lineAlive && fds[1].revents) {
+      const bool gone = (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN);
+      if (gone || (watchRx && !DeliverReceived(port, fd))) {
+        lineAlive = false;
+        port.MarkLost();
+      }
     }
   }
 }

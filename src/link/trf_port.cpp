@@ -1,6 +1,7 @@
 #include "link/trf_port.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,7 +15,8 @@
 
 namespace {
 [[noreturn]] void Fail(const std::string& what) {
-  throw PortError(what + ": " + std::strerror(errno));
+  const int err = errno;
+  throw PortError(what + ": " + std::strerror(err), err);
 }
 }  // namespace
 
@@ -34,8 +36,19 @@ void TRFPort::Impl::ApplyLine(int f) const {
   ApplyLineSettings(f, line);
 }
 
+bool IsLineGoneError(int err) { return err == EIO || err == ENXIO || err == ENODEV; }
+
+void TRFPort::Impl::MarkLost() {
+  if (lost.exchange(true, std::memory_order_acq_rel)) return;
+  std::lock_guard lock(observerMutex);
+  for (LineObserver* o : lineObservers) o->LineLost();
+}
+
 void TRFPort::Impl::OpenLocked() {
-  if (fd.load(std::memory_order_acquire) >= 0) return;
+  if (fd.load(std::memory_order_acquire) >= 0) {
+    if (!lost.load(std::memory_order_acquire)) return;
+    CloseLocked();  // the old descriptor is dead; the device may be back under the name
+  }
   std::string path;
   {
     std::lock_guard lock(settingsMutex);
@@ -46,6 +59,12 @@ void TRFPort::Impl::OpenLocked() {
   try {
     // A serial line has one user at a time; a second opener gets an error.
     if (ioctl(f, TIOCEXCL) != 0 && errno != ENOTTY) Fail("cannot claim " + path);
+    // Programs that share serial lines politely lock them; root passes
+    // TIOCEXCL, but not a lock held by another program.
+    if (flock(f, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      errno = EBUSY;
+      Fail(path + " is in use by another program");
+    }
     ApplyLine(f);
     RaiseDtrRts(f);
     if (tcflush(f, TCIOFLUSH) != 0) Fail("cannot clear the queues of " + path);
@@ -54,6 +73,7 @@ void TRFPort::Impl::OpenLocked() {
     ::close(f);
     throw;
   }
+  lost.store(false, std::memory_order_release);
   fd.store(f, std::memory_order_release);
   monitorWakeups.store(0, std::memory_order_relaxed);
   monitor = std::jthread([this, f](std::stop_token stop) { RunPortMonitor(stop, *this, f); });
@@ -67,6 +87,7 @@ void TRFPort::Impl::CloseLocked() {
     monitor.join();
   }
   fd.store(-1, std::memory_order_release);
+  lost.store(false, std::memory_order_release);
   ioctl(f, TIOCNXCL);
   ::close(f);
   NotifyLines(false, false);
@@ -105,7 +126,11 @@ void TRFPort::Close() {
   impl_->CloseLocked();
 }
 
-bool TRFPort::Connected() const { return impl_->fd.load(std::memory_order_acquire) >= 0; }
+bool TRFPort::Connected() const {
+  return impl_->fd.load(std::memory_order_acquire) >= 0 && !impl_->lost.load(std::memory_order_acquire);
+}
+
+bool TRFPort::LineLost() const { return impl_->lost.load(std::memory_order_acquire); }
 
 void TRFPort::SetPort(const std::string& name) {
   std::lock_guard lock(impl_->lifeMutex);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "link/port_choice.h"
+
 struct PortTimeouts {
   uint32_t ReadInterval = 200;
   uint32_t ReadTotalConstant = 3000;
@@ -26,7 +28,11 @@ struct PortTimeouts {
 // A driver failure (open, configure, queue count, purge, write).
 class PortError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PortError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }  // the errno of the failure; 0 when none
+
+ private:
+  int code_;
 };
 
 // Told of DSR / CTS changes by the port's monitoring thread (both false, the
@@ -38,6 +44,10 @@ class LineObserver {
  public:
   virtual ~LineObserver() = default;
   virtual void LineStateChanged(bool dsr, bool cts) = 0;
+  // The line hung up or failed with an I/O error (an adapter pulled out).
+  // Told once per opening, on whichever thread noticed: the monitoring
+  // thread or the one exchanging data. Same rules: post, never wait.
+  virtual void LineLost() {}
 };
 
 // Given every chunk of received bytes while attached (the FLASH terminal).
@@ -58,9 +68,15 @@ class TRFPort {
   TRFPort(const TRFPort&) = delete;
   TRFPort& operator=(const TRFPort&) = delete;
 
-  void Open();   // throws PortError; does nothing when open
+  // Throws PortError (code(): EACCES when the user may not open the device,
+  // EBUSY when another program holds it); does nothing when open. A port whose
+  // line was lost is closed and opened again.
+  void Open();
   void Close();  // does nothing when closed
+  // Open and its line not lost.
   bool Connected() const;
+  // The line hung up or failed with an I/O error since the port was opened.
+  bool LineLost() const;
 
   // Port names are device paths ("/dev/ttyS0"). A new name reopens an open
   // port; when that reopening fails the port stays closed (Connected() false)
@@ -127,11 +143,32 @@ class PortEnumerator {
  public:
   virtual ~PortEnumerator() = default;
   virtual std::vector<std::string> ports() = 0;  // throws PortError
+  // What the port lists offer: ports() sorted as text, then any stable
+  // names (links) with the devices they point to. Throws PortError.
+  virtual std::vector<PortChoice> choices();
 };
 
-// Default: /sys/class/tty entries with a device link (ttyS* only for real UARTs),
-// plus the existing paths listed in KR5100SK_EXTRA_PORTS (colon-separated).
+// Where the system enumerator looks; tests point it at a fake tree.
+struct PortSources {
+  std::string sysClassTty = "/sys/class/tty";
+  std::string devDir = "/dev";
+  std::string byIdDir = "/dev/serial/by-id";
+  std::string extraPorts;  // colon-separated paths listed when they exist
+};
+
+// /sys/class/tty entries with a device link (ttyS* only for real UARTs) and
+// the existing extra paths; choices() adds the by-id links.
+std::unique_ptr<PortEnumerator> MakeSysfsPortEnumerator(PortSources sources);
+
+// Default: the real tree, extra paths from KR5100SK_EXTRA_PORTS (colon-separated).
 PortEnumerator& SystemPortEnumerator();
 void SetPortEnumerator(PortEnumerator* enumerator);  // nullptr restores the system one
 // Fills list from the current enumerator, sorted as text; throws PortError.
 void EnumComPorts(std::vector<std::string>& list);
+// The current enumerator's choices with the configured port kept
+// (WithConfiguredPort); throws PortError.
+std::vector<PortChoice> EnumPortChoices(const std::string& configured);
+// The names a scan probes, one per device: the enumerator's choices and the
+// configured port, in that order (DistinctDevices). A list that cannot be
+// read counts as empty.
+std::vector<std::string> ScanPortNames(PortEnumerator* enumerator, const std::string& configured);

@@ -26,6 +26,7 @@ struct TRFPort::Impl {
   // Open, Close and SetPort one at a time.
   std::mutex lifeMutex;
   std::atomic<int> fd{-1};
+  std::atomic<bool> lost{false};
 
   // Observers. Held while an observer is called, so that removing one waits
   // for a call in progress; recursive so an observer may detach itself.
@@ -44,7 +45,12 @@ struct TRFPort::Impl {
   // Lines for the lamps: nullopt on a device without modem lines.
   std::optional<uint32_t> LampLines(int fd);
   void NotifyLines(bool dsr, bool cts);
+  // Marks the line lost and tells the observers, once per opening.
+  void MarkLost();
 };
+
+// Whether a driver error means the device is gone (hang-up, unplugged).
+bool IsLineGoneError(int err);
 
 // Body of the monitoring thread of an open port.
 void RunPortMonitor(std::stop_token stop, TRFPort::Impl& port, int fd);

@@ -12,7 +12,12 @@
 #include "link/fake_module.h"
 #include "link/link_test_util.h"
 #include "link/trf_port.h"
+#include "support/denied_access.h"
 #include "support/pty_peer.h"
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <filesystem>
 
 namespace {
 
@@ -24,6 +29,9 @@ class RecordingUi : public DetectUi {
   void SetSpeed(int baud) override { Add("speed " + std::to_string(baud)); }
   void ShowProbing(const std::string& port) override { Add("probing " + port); }
   void ShowNotFound() override { Add("not found"); }
+  void ShowPortProblems(const std::vector<std::string>& texts) override {
+    for (const std::string& t : texts) Add("problem " + t);
+  }
   void ShowIdentity(const std::string& reply) override { Add("identity " + reply); }
   void ShowCardSerial(uint32_t serial) override { Add(CardSerialText(serial)); }
   void ShowConnected(const std::string& port) override { Add("connected " + port); }
@@ -236,6 +244,71 @@ TEST(FMDetectTest, StopEndsTheSearchPromptlyWithoutFurtherSteps) {
     EXPECT_EQ(ui.Events().size(), stepsBefore);
     EXPECT_FALSE(flags.ConnectionState.load());
   }
+}
+
+int Count(const std::vector<std::string>& events, const std::string& prefix) {
+  return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                         [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+}
+
+TEST(FMDetectTest, APortThatRefusesUsIsToldOncePerSearch) {
+  for (const bool busy : {false, true}) {
+    for (const TDetectMode mode : {TDetectMode::dmAllPorts, TDetectMode::dmConfiguredPort}) {
+      SCOPED_TRACE(std::string(busy ? "held by another program" : "no permission") +
+                   (mode == TDetectMode::dmAllPorts ? ", scan" : ", one port"));
+      PtyPeer peer;
+      ListEnumerator enumerator({peer.Path()});
+      TRFPort port;
+      port.SetTimeouts(ProbeTimeouts());
+      LinkFlags flags;
+      LinkOwner owner(flags);
+      RecordingUi ui;
+      ui.settings = {false, peer.Path(), 0};
+      int holder = -1;
+      std::unique_ptr<DeniedAccess> denied;
+      if (busy) {
+        holder = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+      } else {
+        denied = std::make_unique<DeniedAccess>(peer.Path());  // before the search thread exists
+      }
+      FMDetectThread search(mode, port, owner, ui, &enumerator);
+      ASSERT_TRUE(SearchEnds(flags));
+      search.Join();
+      denied.reset();
+      if (holder >= 0) ::close(holder);
+      const std::vector<std::string> events = ui.Events();
+      const std::string text = "problem Port " + peer.Path() +
+                               (busy ? ": používa ho iný program" : ": prístup odmietnutý");
+      EXPECT_EQ(Count(events, text), 1);
+      EXPECT_EQ(Count(events, "problem"), 1);
+      EXPECT_EQ(Count(events, "probing"), mode == TDetectMode::dmAllPorts ? 3 : 1);
+      EXPECT_EQ(events.back(), "not found");
+      EXPECT_FALSE(flags.ConnectionState.load());
+    }
+  }
+}
+
+TEST(FMDetectTest, ADeviceReachedByTwoNamesIsProbedOnce) {
+  PtyPeer peer;
+  const std::string link =
+      (std::filesystem::temp_directory_path() / ("kr-link-" + std::to_string(::getpid()))).string();
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(peer.Path(), link);
+  ListEnumerator enumerator({peer.Path(), link});
+  TRFPort port;
+  port.SetTimeouts(ProbeTimeouts());
+  LinkFlags flags;
+  LinkOwner owner(flags);
+  RecordingUi ui;
+  ui.settings = {true, link, 0};
+  FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator);
+  ASSERT_TRUE(SearchEnds(flags));
+  search.Join();
+  std::filesystem::remove(link);
+  const std::vector<std::string> events = ui.Events();
+  EXPECT_EQ(Count(events, "probing"), 3);  // one device, three speeds
+  EXPECT_EQ(Count(events, "probing " + peer.Path()), 3);
 }
 
 TEST(DetectTextsTest, CardSerialAndPortNames) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "link/link_test_util.h"
+#include "support/denied_access.h"
 #include "support/pty_peer.h"
 
 namespace {
@@ -48,6 +51,72 @@ TEST(TRFPortTest, SameNameKeepsThePortNewNameReopens) {
   port.SetPort("/dev/kr5100-no-such-port");
   EXPECT_FALSE(port.Connected());
   EXPECT_THROW(port.Open(), PortError);
+}
+
+TEST(TRFPortTest, OpenTellsNoPermissionAndAPortHeldByAnotherProgram) {
+  PtyPeer peer;
+  {
+    DeniedAccess denied(peer.Path());
+    TRFPort port;
+    port.SetPort(peer.Path());
+    try {
+      port.Open();
+      ADD_FAILURE() << "opened a port the user may not open";
+    } catch (const PortError& e) {
+      EXPECT_EQ(e.code(), EACCES);
+    }
+  }
+  TRFPort first, second;
+  OpenOn(first, peer.Path());
+  second.SetPort(peer.Path());
+  try {
+    second.Open();
+    ADD_FAILURE() << "opened a port another program holds";
+  } catch (const PortError& e) {
+    EXPECT_EQ(e.code(), EBUSY);
+  }
+  first.Close();
+  EXPECT_NO_THROW(second.Open());
+}
+
+// An adapter pulled out: the line is lost (told once), the port no longer
+// counts as connected, and once a device is back under the same name the next
+// Open() reaches it.
+TEST(TRFPortTest, AHungUpLineIsLostUntilTheNameIsOpenedAgain) {
+  struct LossCounter : LineObserver {
+    void LineStateChanged(bool, bool) override {}
+    void LineLost() override { ++lost; }
+    std::atomic<int> lost{0};
+  } counter;
+  const std::string link =
+      (std::filesystem::temp_directory_path() / ("kr-adapter-" + std::to_string(::getpid()))).string();
+  std::filesystem::remove(link);
+  auto peer = std::make_unique<PtyPeer>();
+  std::filesystem::create_symlink(peer->Path(), link);
+  TRFPort port;
+  port.AddLineObserver(&counter);
+  OpenOn(port, link);
+  ASSERT_TRUE(port.Connected());
+
+  peer.reset();  // the far end goes away
+  ASSERT_TRUE(WaitUntil([&] { return counter.lost.load() == 1; }));
+  EXPECT_FALSE(port.Connected());
+  EXPECT_TRUE(port.LineLost());
+  uint8_t b = 0;
+  EXPECT_EQ(GuardedRead(port, &b, 1), 0);
+  EXPECT_EQ(counter.lost.load(), 1);  // told once
+
+  PtyPeer back;
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(back.Path(), link);
+  port.Open();
+  EXPECT_TRUE(port.Connected());
+  EXPECT_FALSE(port.LineLost());
+  EXPECT_EQ(HandshakeWriteStr(port, "ok"), 2);
+  EXPECT_TRUE(back.WaitReceived(2, 1000ms));
+  port.Close();
+  port.RemoveLineObserver(&counter);
+  std::filesystem::remove(link);
 }
 
 TEST(TRFPortTest, OpenRejectsWhatIsNotASerialLine) {
