@@ -11,6 +11,8 @@
 #include "app/settings_file.h"
 #include "app/status_panels.h"
 #include "app/message_label.h"
+#include "link/port_list.h"
+#include "link/port_problem.h"
 
 void TDM1::LampObserver::LineStateChanged(bool dsr, bool cts) {
   // Called on the port's monitoring thread, which must never wait for the UI:
@@ -18,6 +20,12 @@ void TDM1::LampObserver::LineStateChanged(bool dsr, bool cts) {
   TStatusPanels* panels = &form_.statusPanels();
   QMetaObject::invokeMethod(
       panels, [panels, dsr, cts] { panels->SetLines(dsr, cts); }, Qt::QueuedConnection);
+}
+
+void TDM1::LampObserver::LineLost() {
+  // Told on the monitoring or an exchanging thread: post (dropped with the data module).
+  TDM1* dm = &dm_;
+  QMetaObject::invokeMethod(dm, [dm] { dm->OnLineLost(); }, Qt::QueuedConnection);
 }
 
 TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObject* parent)
@@ -87,13 +95,26 @@ TransferWorkerDeps TDM1::Deps(MemoryImage& image) {
   return TransferWorkerDeps{device_, image, transfer_, owner_, *messages_, ui_, form_, *dialogs_};
 }
 
+std::vector<PortChoice> TDM1::PortChoices(const std::string& configured) {
+  if (options_.enumerator) return WithConfiguredPort(options_.enumerator->choices(), configured);
+  return EnumPortChoices(configured);
+}
+
 std::vector<std::string> TDM1::PortList() {
-  std::vector<std::string> ports;
-  if (options_.enumerator)
-    ports = options_.enumerator->ports();
-  else
-    EnumComPorts(ports);
-  return ports;
+  std::vector<std::string> paths;
+  for (PortChoice& c : PortChoices()) paths.push_back(std::move(c.path));
+  return paths;
+}
+
+void TDM1::OnLineLost() {
+  // A search or the FLASH page deals with its own port; only a module the
+  // window shows as connected is taken away here.
+  if (exited_ || !port_.LineLost() || !owner_.ModuleConnected()) return;
+  const LinkState state = owner_.State();
+  if (state == LinkState::Searching || state == LinkState::Firmware) return;
+  owner_.SetModuleConnected(false);
+  form_.ShowNotFound();
+  form_.ShowPortProblems({LineLostText(port_.Port())});
 }
 
 void TDM1::LoadSettings() {
@@ -113,7 +134,7 @@ void TDM1::LoadSettings() {
     port_.SetRtsCtsHandshake(s.rtsCts);
     expert.SetRtsCts(s.rtsCts);
     expert.SetAutoDetect(s.autoDetect);
-    expert.SetPortList(PortList(), s.startPort);
+    expert.SetPortList(PortChoices(s.startPort), s.startPort);
     expert.SelectStartBaud(s.startBaudRate);
     expert.SetAutoRecode(s.autoRecode);
   } catch (const std::exception&) {

@@ -73,17 +73,26 @@ class TDM1 : public QObject {
   MemoryImage& eepromImage() { return eeprom_; }
   MemoryImage& promImage() { return prom_; }
   TShowMessageThread& messages() { return *messages_; }
-  std::vector<std::string> PortList();  // throws PortError
+  // The port lists' entries (devices, /dev/serial/by-id links with their
+  // devices, the configured port kept when it exists); throws PortError.
+  std::vector<PortChoice> PortChoices(const std::string& configured = {});
+  // Their paths, in the same order; throws PortError.
+  std::vector<std::string> PortList();
 
  private:
   class LampObserver : public LineObserver {
    public:
-    explicit LampObserver(THlForm& form) : form_(form) {}
+    LampObserver(THlForm& form, TDM1& dm) : form_(form), dm_(dm) {}
     void LineStateChanged(bool dsr, bool cts) override;
+    void LineLost() override;
 
    private:
     THlForm& form_;
+    TDM1& dm_;
   };
+
+  // The port's line hung up (user-interface thread): the module is gone.
+  void OnLineLost();
 
   TransferWorkerDeps Deps(MemoryImage& image);
 
@@ -103,7 +112,7 @@ class TDM1 : public QObject {
   Dialogs* dialogs_;
   // Mirrors "Automatická konverzia na Latin 2" for readers on any thread.
   std::shared_ptr<std::atomic<bool>> autoRecode_ = std::make_shared<std::atomic<bool>>(false);
-  LampObserver lamps_{form_};
+  LampObserver lamps_{form_, *this};
   FormDetectUi detectUi_;
 
   std::unique_ptr<FMDetectThread> search_;

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editors/port_combo.h"
+
 namespace {
 
 QSpinBox* MakeSpin(const char* name, QWidget* parent) {
@@ -115,7 +117,7 @@ PortSettings TExpertPage::Values() const {
   s.rtsCts = RtsCtsCB->isChecked();
   s.autoDetect = AutoOnStartCB->isChecked();
   s.autoRecode = AutoRecodeCB->isChecked();
-  s.startPort = StartPortCB->currentIndex() < 0 ? std::string() : StartPortCB->currentText().toStdString();
+  s.startPort = ComboPortPath(StartPortCB);
   s.startBaudRate =
       StartBaudCB->currentIndex() < 0 ? std::string() : StartBaudCB->currentText().toStdString();
   return s;
@@ -135,10 +137,8 @@ void TExpertPage::SetAutoDetect(bool on) { AutoOnStartCB->setChecked(on); }
 void TExpertPage::SetAutoRecode(bool on) { AutoRecodeCB->setChecked(on); }
 bool TExpertPage::AutoRecode() const { return AutoRecodeCB->isChecked(); }
 
-void TExpertPage::SetPortList(const std::vector<std::string>& ports, const std::string& port) {
-  StartPortCB->clear();
-  for (const auto& p : ports) StartPortCB->addItem(QString::fromStdString(p));
-  StartPortCB->setCurrentIndex(StartPortCB->findText(QString::fromStdString(port)));
+void TExpertPage::SetPortList(const std::vector<PortChoice>& ports, const std::string& port) {
+  FillPortCombo(StartPortCB, ports, port);
 }
 
 void TExpertPage::SelectStartBaud(const std::string& baud) {
@@ -148,7 +148,7 @@ void TExpertPage::SelectStartBaud(const std::string& baud) {
 DetectStartSettings TExpertPage::StartSettings() const {
   DetectStartSettings s;
   s.autoOnStart = AutoOnStartCB->isChecked();
-  s.port = StartPortCB->currentIndex() < 0 ? std::string() : StartPortCB->currentText().toStdString();
+  s.port = ComboPortPath(StartPortCB);
   s.baudIndex = StartBaudCB->currentIndex();
   return s;
 }

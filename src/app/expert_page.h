@@ -6,6 +6,7 @@
 
 #include "app/port_settings.h"
 #include "link/fm_detect_thread.h"
+#include "link/port_choice.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,7 @@ class TExpertPage : public QWidget {
   void SetAutoDetect(bool on);
   void SetAutoRecode(bool on);
   // Refills "Port:" and selects port (no selection when it is not listed).
-  void SetPortList(const std::vector<std::string>& ports, const std::string& port);
+  void SetPortList(const std::vector<PortChoice>& ports, const std::string& port);
   // Selects the speed in "Prenosová rýchlosť" (no selection when it is not offered).
   void SelectStartBaud(const std::string& baud);
   bool AutoRecode() const;

@@ -27,6 +27,10 @@ void FormDetectUi::ShowNotFound() {
   ui_.runAndWait([&] { form_.ShowNotFound(); });
 }
 
+void FormDetectUi::ShowPortProblems(const std::vector<std::string>& texts) {
+  ui_.runAndWait([&] { form_.ShowPortProblems(texts); });
+}
+
 void FormDetectUi::ShowIdentity(const std::string& reply) {
   ui_.runAndWait([&] { form_.setupPage().ShowIdentity(QString::fromLatin1(reply.data(), static_cast<qsizetype>(reply.size()))); });
 }

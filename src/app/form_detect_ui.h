@@ -18,6 +18,7 @@ class FormDetectUi : public DetectUi {
   void SetSpeed(int baud) override;
   void ShowProbing(const std::string& port) override;
   void ShowNotFound() override;
+  void ShowPortProblems(const std::vector<std::string>& texts) override;
   void ShowIdentity(const std::string& reply) override;
   void ShowCardSerial(uint32_t serial) override;
   void ShowConnected(const std::string& port) override;

@@ -14,6 +14,8 @@
 #include "editors/page_tabs.h"
 #include "fiscal/setup_page.h"
 #include "link/detect_texts.h"
+#include "link/link_owner.h"
+#include "transfer/device_services.h"
 
 namespace {
 
@@ -157,6 +159,13 @@ void THlForm::DisableLinkControls() {
 }
 
 void THlForm::EnableLinkControls() {
+  // A line lost during a write: the worker's closing call must not wake the
+  // controls of a module that is gone.
+  if (services_ && services_->owner && !services_->owner->ModuleConnected()) {
+    DisableLinkControls();
+    panels_->SetMenuAvailable(true);
+    return;
+  }
   for (auto& c : linkControls_)
     if (c.control) c.control->setEnabled(!c.enableWhen || c.enableWhen());
   panels_->SetMenuAvailable(true);
@@ -190,11 +199,16 @@ void THlForm::ShowNotFound() {
   panels_->SetMenuAvailable(true);
 }
 
+void THlForm::ShowPortProblems(const std::vector<std::string>& texts) {
+  panels_->SetPortProblems(ToQt(texts));
+}
+
 void THlForm::ShowDisconnected() { ShowNotFound(); }
 
 void THlForm::ShowConnected(const std::string& port) {
   panels_->SetPortText(QString::fromStdString(PanelPortName(port)));
   panels_->SetConnectionText(QString());
+  panels_->SetPortProblems({});
   EnableLinkControls();
   ReloadVisiblePage();
 }

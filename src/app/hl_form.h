@@ -58,6 +58,8 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   // and the card serial go to the setup page.
   void ShowProbing(const std::string& port);
   void ShowNotFound();
+  // Why ports could not be used (status-bar tooltip and connection menu); empty clears.
+  void ShowPortProblems(const std::vector<std::string>& texts);
   void ShowConnected(const std::string& port);
   // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", controls off, menu available.
   void ShowDisconnected();

@@ -125,6 +125,29 @@ void TStatusPanels::ShowPanel2() {
   connection_->setText(lengthText_.isEmpty() ? connectionText_ : lengthText_);
 }
 
+void TStatusPanels::SetPortProblems(const QStringList& texts) {
+  if (texts == problems_) return;
+  problems_ = texts;
+  const QString tip = texts.join(QLatin1Char('\n'));
+  port_->setToolTip(tip);
+  connection_->setToolTip(tip);
+  connection_->setAccessibleDescription(tip);
+  for (QAction* a : problemItems_) {
+    menu_->removeAction(a);
+    delete a;
+  }
+  problemItems_.clear();
+  if (texts.isEmpty()) return;
+  QAction* first = menu_->actions().value(0);
+  for (const QString& text : texts) {
+    auto* item = new QAction(text, menu_);
+    item->setEnabled(false);  // information, not a command
+    menu_->insertAction(first, item);
+    problemItems_ << item;
+  }
+  problemItems_ << menu_->insertSeparator(first);
+}
+
 void TStatusPanels::CheckSpeed(int baud) {
   for (QAction* a : speeds_->actions()) a->setChecked(a->data().toInt() == baud);
 }

@@ -40,6 +40,11 @@ class TStatusPanels : public QStatusBar {
   QAction* searchAllAction() const { return searchAll_; }
   QAction* searchCurrentAction() const { return searchCurrent_; }
   QAction* disconnectAction() const { return disconnect_; }
+  // Ports that exist but could not be opened (or whose line was lost): the
+  // tooltip of panels 1 and 2 and disabled items at the top of the connection
+  // menu tell them; an empty list clears them.
+  void SetPortProblems(const QStringList& texts);
+  QStringList portProblems() const { return problems_; }
   // Ticks the radio item of the speed (9600, 57600 or 115200); other speeds tick nothing.
   void CheckSpeed(int baud);
   int checkedSpeed() const;
@@ -70,5 +75,7 @@ class TStatusPanels : public QStatusBar {
   QAction* searchCurrent_ = nullptr;
   QAction* disconnect_ = nullptr;
   QActionGroup* speeds_ = nullptr;
+  QStringList problems_;
+  QList<QAction*> problemItems_;
   bool menuAvailable_ = true;
 };

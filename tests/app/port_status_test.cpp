@@ -1,0 +1,182 @@
+// The window's view of the port: why a port cannot be used, a line that hangs
+// up, and the port list of the "Expert" page with stable names.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+
+#include "app/dm1.h"
+#include "app/expert_page.h"
+#include "app/form_wait_r.h"
+#include "app/hl_form.h"
+#include "app/ini_profile.h"
+#include "app/status_panels.h"
+
+#include "app_test_support.h"
+#include "link/port_problem.h"
+#include "support/denied_access.h"
+#include "support/pty_peer.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChoiceEnumerator : public PortEnumerator {
+ public:
+  std::vector<std::string> list;
+  std::vector<PortChoice> links;
+  std::vector<std::string> ports() override { return list; }
+  std::vector<PortChoice> choices() override {
+    std::vector<PortChoice> out = PortEnumerator::choices();
+    out.insert(out.end(), links.begin(), links.end());
+    return out;
+  }
+};
+
+void AnswerIdentity(PtyPeer& peer, uint8_t byte) {
+  static thread_local uint8_t previous = 0;
+  if (previous == 0x1B && byte == 'i') peer.Send(std::string_view("KB5100 v2"));
+  previous = byte;
+}
+
+class PortStatusTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureKrApp(); }
+  void TearDown() override {
+    dm.reset();
+    box.reset();
+    form.reset();
+  }
+
+  std::string Settings(const std::string& port) {
+    return dir.write("kr5100sk.INI",
+                     "[Port]\nReadInterval=50\nReadTotalConstant=100\nReadTotalMultiplier=10\n"
+                     "WriteTotalMultiplier=10\nWriteTotalConstant=200\nDSRDTR=0\nRTSCTS=0\n"
+                     "[Start]\nAutoDetect=0\nPort=" + port + "\nBaudRate=9600\n");
+  }
+  void Create(const std::string& path) {
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, path);
+    box = std::make_unique<TFormWaitR>(form.get());
+    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{path, &ports, &dialogs});
+  }
+  bool Connected() {
+    return PumpUntil([&] { return dm->linkFlags().ConnectionState.load() && !dm->SearchRunning(); });
+  }
+  QStringList MenuTexts() {
+    QStringList texts;
+    for (QAction* a : form->statusPanels().connectionMenu()->actions())
+      if (!a->isSeparator()) texts << a->text() + (a->isEnabled() ? "" : " (disabled)");
+    return texts;
+  }
+
+  ScratchDir dir;
+  ChoiceEnumerator ports;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<THlForm> form;
+  std::unique_ptr<TFormWaitR> box;
+  std::unique_ptr<TDM1> dm;
+};
+
+TEST_F(PortStatusTest, APortThatRefusesTheUserIsToldInTheTooltipAndTheConnectionMenu) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "held by another program" : "no permission");
+    PtyPeer peer;
+    ports.list = {peer.Path()};
+    Create(Settings(peer.Path()));
+    ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
+    dm->Disconnect();  // the silent port stays open after the start-up search
+
+    int holder = -1;
+    std::unique_ptr<DeniedAccess> denied;
+    if (busy) {
+      holder = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    } else {
+      denied = std::make_unique<DeniedAccess>(peer.Path());  // the search starts without access
+    }
+    form->statusPanels().searchCurrentAction()->trigger();  // "Hľadaj na aktuálnom porte"
+    ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
+    denied.reset();
+    if (holder >= 0) ::close(holder);
+
+    const std::string group = DeviceGroup(peer.Path());  // "tty" where pseudo-terminals have it
+    const QString text = QString::fromStdString(
+        "Port " + peer.Path() +
+        (busy ? ": používa ho iný program"
+              : ": prístup odmietnutý" +
+                    (group.empty() || group == "root" ? std::string() : " (skupina " + group + ")")));
+    TStatusPanels& panels = form->statusPanels();
+    EXPECT_EQ(panels.panel2Text(), "FM nepripojený");
+    EXPECT_EQ(panels.portProblems(), QStringList{text});
+    EXPECT_EQ(panels.findChild<QLabel*>("ConnectionPanel")->toolTip(), text);
+    EXPECT_EQ(MenuTexts().first(), text + " (disabled)");
+    EXPECT_EQ(MenuTexts().count(text + " (disabled)"), 1);
+    TearDown();
+  }
+}
+
+TEST_F(PortStatusTest, AHungUpLineMeansNotConnectedUntilTheModuleIsFoundAgain) {
+  // The configured port is a stable name (as /dev/serial/by-id gives) for the adapter.
+  const std::string link = dir.file("adapter");
+  auto peer = std::make_unique<PtyPeer>(AnswerIdentity);
+  fs::create_symlink(peer->Path(), link);
+  ports.list = {};
+  Create(Settings(link));
+  ASSERT_TRUE(Connected());
+  TStatusPanels& panels = form->statusPanels();
+  EXPECT_NE(panels.portText(), "NA");
+  EXPECT_EQ(form->expertPage().StartSettings().port, link);  // kept, not dropped
+
+  peer.reset();  // the adapter is pulled out
+  ASSERT_TRUE(PumpUntil([&] { return panels.panel2Text() == "FM nepripojený"; }));
+  EXPECT_FALSE(dm->linkFlags().ConnectionState.load());
+  EXPECT_FALSE(dm->port().Connected());
+  EXPECT_EQ(panels.portText(), "NA");
+  EXPECT_EQ(panels.portProblems(), QStringList{QString::fromStdString("Port " + link + ": spojenie prerušené")});
+  EXPECT_TRUE(panels.menuAvailable());
+
+  // Plugged in again under the same name: "Hľadaj na aktuálnom porte" finds it.
+  PtyPeer back(AnswerIdentity);
+  fs::remove(link);
+  fs::create_symlink(back.Path(), link);
+  panels.searchCurrentAction()->trigger();
+  ASSERT_TRUE(Connected());
+  EXPECT_TRUE(dm->port().Connected());
+  EXPECT_TRUE(panels.portProblems().isEmpty());
+  EXPECT_EQ(panels.panel2Text(), "");
+}
+
+TEST_F(PortStatusTest, TheExpertPageOffersStableNamesAndStoresThePath) {
+  const std::string byId = "/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0";
+  ports.list = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+  ports.links = {{byId, "/dev/ttyUSB1"}};
+  const std::string path = Settings(byId);
+  Create(path);
+  ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
+  TExpertPage& page = form->expertPage();
+  ASSERT_EQ(page.StartPortCB->count(), 3);
+  EXPECT_EQ(page.StartPortCB->itemText(2), QString::fromStdString(byId) + " → /dev/ttyUSB1");
+  EXPECT_EQ(page.StartPortCB->currentIndex(), 2);
+  EXPECT_EQ(page.StartSettings().port, byId);
+
+  page.StartPortCB->setCurrentIndex(0);
+  page.BtnExportSave->click();
+  IniProfile ini;
+  ASSERT_TRUE(ini.Load(path));
+  EXPECT_EQ(ini.ReadString("Start", "Port", "?"), "/dev/ttyUSB0");
+  page.StartPortCB->setCurrentIndex(2);
+  page.BtnExportSave->click();
+  ASSERT_TRUE(ini.Load(path));
+  EXPECT_EQ(ini.ReadString("Start", "Port", "?"), byId);
+}
+
+}  // namespace
