@@ -70,6 +70,7 @@ int TRFPort::Read(uint8_t* buffer, int n) {
   if (n <= 0) return 0;
   const int f = impl_->RequireFd();
   const ReadLimits limits = ComputeReadLimits(Timeouts(), n);
+  const std::shared_ptr<WireTrace> trace = impl_->Trace();
   const Clock::time_point start = Clock::now();
   const Deadline total = limits.immediate ? Deadline(start) : After(start, limits.totalMs);
   Clock::time_point lastByte = start;
@@ -84,6 +85,7 @@ int TRFPort::Read(uint8_t* buffer, int n) {
     if (WaitFdReady(f, POLLIN, deadline, &revents) != WaitOutcome::Ready) break;
     const ssize_t r = ::read(f, buffer + got, static_cast<size_t>(n - got));
     if (r > 0) {
+      if (trace) trace->Record(WireWay::Rx, buffer + got, static_cast<size_t>(r));
       got += static_cast<int>(r);
       lastByte = Clock::now();
       continue;
@@ -104,10 +106,12 @@ int TRFPort::WriteRaw(const uint8_t* data, int n) {
   if (n <= 0) return 0;
   const int f = impl_->RequireFd();
   const Deadline deadline = After(Clock::now(), ComputeWriteLimitMs(Timeouts(), n));
+  const std::shared_ptr<WireTrace> trace = impl_->Trace();
   int written = 0;
   while (written < n) {
     const ssize_t r = ::write(f, data + written, static_cast<size_t>(n - written));
     if (r > 0) {
+      if (trace) trace->Record(WireWay::Tx, data + written, static_cast<size_t>(r));
       written += static_cast<int>(r);
       continue;
     }

@@ -23,6 +23,7 @@ bool DeliverReceived(TRFPort::Impl& port, int fd) {
   uint8_t chunk[4096];
   const ssize_t r = ::read(fd, chunk, sizeof chunk);
   if (r > 0) {
+    if (const auto trace = port.Trace()) trace->Record(WireWay::Rx, chunk, static_cast<size_t>(r));
     port.rxObserver->BytesReceived(chunk, static_cast<size_t>(r));
     return true;
   }

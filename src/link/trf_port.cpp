@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "link/modem_lines.h"
 #include "link/serial_line.h"
@@ -24,6 +25,11 @@ int TRFPort::Impl::RequireFd() const {
   const int f = fd.load(std::memory_order_acquire);
   if (f < 0) throw PortError("the port is not open");
   return f;
+}
+
+std::shared_ptr<WireTrace> TRFPort::Impl::Trace() const {
+  std::lock_guard lock(settingsMutex);
+  return trace;
 }
 
 void TRFPort::Impl::ApplyLine(int f) const {
@@ -90,6 +96,7 @@ void TRFPort::Impl::CloseLocked() {
   lost.store(false, std::memory_order_release);
   ioctl(f, TIOCNXCL);
   ::close(f);
+  if (const auto t = Trace()) t->Flush();
   NotifyLines(false, false);
 }
 
@@ -242,6 +249,17 @@ int TRFPort::OutputBufferSize() const {
 uint64_t TRFPort::MonitorWakeups() const {
   return impl_->monitorWakeups.load(std::memory_order_relaxed);
 }
+
+void TRFPort::SetWireTrace(std::shared_ptr<WireTrace> trace) {
+  std::shared_ptr<WireTrace> previous;
+  {
+    std::lock_guard lock(impl_->settingsMutex);
+    previous = std::exchange(impl_->trace, std::move(trace));
+  }
+  if (previous) previous->Flush();
+}
+
+std::shared_ptr<WireTrace> TRFPort::GetWireTrace() const { return impl_->Trace(); }
 
 void TRFPort::AddLineObserver(LineObserver* observer) {
   if (!observer) return;

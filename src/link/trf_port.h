@@ -17,6 +17,8 @@
 
 #include "link/port_choice.h"
 
+class WireTrace;
+
 struct PortTimeouts {
   uint32_t ReadInterval = 200;
   uint32_t ReadTotalConstant = 3000;
@@ -122,6 +124,10 @@ class TRFPort {
   // is triggered, returning what was transferred so far.
   int Read(uint8_t* buffer, int n);         // throws PortError
   int WriteRaw(const uint8_t* data, int n); // throws PortError
+
+  // Every byte read or written from now on also goes to trace (nullptr: no trace).
+  void SetWireTrace(std::shared_ptr<WireTrace> trace);
+  std::shared_ptr<WireTrace> GetWireTrace() const;
 
   void AddLineObserver(LineObserver* observer);
   void RemoveLineObserver(LineObserver* observer);

@@ -10,6 +10,7 @@
 
 #include "link/stop_wait.h"
 #include "link/trf_port.h"
+#include "link/wire_trace.h"
 
 struct TRFPort::Impl {
   // Settings; read by whichever thread exchanges data, written by the UI thread.
@@ -22,6 +23,7 @@ struct TRFPort::Impl {
   int inputBufferSize = 3000;
   int outputBufferSize = 3000;
   ModemStatusSource modemSource;
+  std::shared_ptr<WireTrace> trace;
 
   // Open, Close and SetPort one at a time.
   std::mutex lifeMutex;
@@ -39,6 +41,7 @@ struct TRFPort::Impl {
   std::atomic<uint64_t> monitorWakeups{0};
 
   int RequireFd() const;  // throws PortError when closed
+  std::shared_ptr<WireTrace> Trace() const;
   void OpenLocked();
   void CloseLocked();
   void ApplyLine(int fd) const;

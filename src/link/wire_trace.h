@@ -1,0 +1,50 @@
+#pragma once
+// An opt-in record of every byte on the serial line, for diagnosing a module
+// that misbehaves. One line per direction change:
+//   <steady-clock ms>.<µs/1000> TX|RX <bytes in hex>
+// the time being when the first byte of the run passed. The file is appended
+// to and rotated (to "<path>.1") when it would grow past rotateAt bytes.
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+enum class WireWay { Tx, Rx };
+
+// One trace line without its line end (pure, for tests).
+std::string WireTraceLine(int64_t microseconds, WireWay way, const uint8_t* data, size_t n);
+
+class WireTrace {
+ public:
+  static constexpr uint64_t kRotateBytes = 10ull * 1024 * 1024;
+  // A run longer than this is written in several lines, so memory stays bounded.
+  static constexpr size_t kMaxRunBytes = 4096;
+
+  explicit WireTrace(std::string path, uint64_t rotateAt = kRotateBytes);
+  ~WireTrace();  // writes the pending run
+  WireTrace(const WireTrace&) = delete;
+  WireTrace& operator=(const WireTrace&) = delete;
+
+  const std::string& path() const { return path_; }
+  // False when the file could not be opened (the trace then records nothing).
+  bool ok() const;
+
+  // Bytes that passed the line; called by whichever thread exchanges data.
+  void Record(WireWay way, const uint8_t* data, size_t n);
+  // Writes the pending run (the port closing, the program ending).
+  void Flush();
+
+ private:
+  void WriteRunLocked();
+  void WriteLineLocked(const std::string& line);
+
+  const std::string path_;
+  const uint64_t rotateAt_;
+  mutable std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+  uint64_t size_ = 0;
+  bool pending_ = false;
+  WireWay way_ = WireWay::Tx;
+  int64_t startUs_ = 0;
+  std::string bytes_;
+};
