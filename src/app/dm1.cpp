@@ -13,6 +13,9 @@
 #include "app/message_label.h"
 #include "link/port_list.h"
 #include "link/port_problem.h"
+#include "link/wire_trace.h"
+
+#include <cstdlib>
 
 void TDM1::LampObserver::LineStateChanged(bool dsr, bool cts) {
   // Called on the port's monitoring thread, which must never wait for the UI:
@@ -106,6 +109,23 @@ std::vector<std::string> TDM1::PortList() {
   return paths;
 }
 
+void TDM1::ApplyWireTrace(bool on) {
+  const char* variable = std::getenv("KR5100SK_TRACE");
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string path = ResolveWireTracePath(variable ? variable : "", state ? state : "", home ? home : "");
+  if (variable && *variable) on = true;
+  std::shared_ptr<WireTrace> trace = port_.GetWireTrace();
+  if (!on) {
+    trace.reset();
+  } else if (!trace || trace->path() != path) {
+    trace = std::make_shared<WireTrace>(path);
+    if (!trace->ok()) trace.reset();  // a file that cannot be written traces nothing
+  }
+  port_.SetWireTrace(trace);
+  form_.expertPage().ShowWireTraceFile(path, trace != nullptr);
+}
+
 void TDM1::OnLineLost() {
   // A search or the FLASH page deals with its own port; only a module the
   // window shows as connected is taken away here.
@@ -133,6 +153,8 @@ void TDM1::LoadSettings() {
     expert.SetDtrDsr(s.dsrDtr);
     port_.SetRtsCtsHandshake(s.rtsCts);
     expert.SetRtsCts(s.rtsCts);
+    expert.SetWireTrace(s.wireTrace);
+    ApplyWireTrace(s.wireTrace);
     expert.SetAutoDetect(s.autoDetect);
     expert.SetPortList(PortChoices(s.startPort), s.startPort);
     expert.SelectStartBaud(s.startBaudRate);

@@ -91,6 +91,10 @@ class TDM1 : public QObject {
     TDM1& dm_;
   };
 
+  // The wire trace on or off: on when the setting asks for it or
+  // KR5100SK_TRACE names a file (which then takes the trace).
+  void ApplyWireTrace(bool on);
+
   // The port's line hung up (user-interface thread): the module is gone.
   void OnLineLost();
 

@@ -57,6 +57,11 @@ TExpertPage::TExpertPage(QWidget* parent) : QWidget(parent) {
   AutoRecodeCB = MakeCheck(QStringLiteral("Automatická konverzia na Latin 2"), "AutoRecodeCB", group);
   AutoOnStartCB =
       MakeCheck(QStringLiteral("Automatická detekcia pri štarte"), "AutoOnStartCB", group);
+  WireTraceCB = MakeCheck(QStringLiteral("Záznam komunikácie do súboru"), "WireTraceCB", group);
+  WireTraceFile = new QLabel(group);
+  WireTraceFile->setObjectName(QStringLiteral("WireTraceFile"));
+  WireTraceFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  WireTraceFile->setAccessibleDescription(QStringLiteral("Súbor záznamu komunikácie"));
   auto* checks = new QVBoxLayout;
   checks->addWidget(DtrDsrCB);
   checks->addWidget(RtsCtsCB);
@@ -93,6 +98,9 @@ TExpertPage::TExpertPage(QWidget* parent) : QWidget(parent) {
   groupLayout->addSpacing(8);
   groupLayout->addLayout(start);
   groupLayout->addSpacing(8);
+  groupLayout->addWidget(WireTraceCB);
+  groupLayout->addWidget(WireTraceFile);
+  groupLayout->addSpacing(8);
   groupLayout->addLayout(buttonRow);
 
   auto* outer = new QVBoxLayout(this);
@@ -117,6 +125,7 @@ PortSettings TExpertPage::Values() const {
   s.rtsCts = RtsCtsCB->isChecked();
   s.autoDetect = AutoOnStartCB->isChecked();
   s.autoRecode = AutoRecodeCB->isChecked();
+  s.wireTrace = WireTraceCB->isChecked();
   s.startPort = ComboPortPath(StartPortCB);
   s.startBaudRate =
       StartBaudCB->currentIndex() < 0 ? std::string() : StartBaudCB->currentText().toStdString();
@@ -136,6 +145,14 @@ void TExpertPage::SetRtsCts(bool on) { RtsCtsCB->setChecked(on); }
 void TExpertPage::SetAutoDetect(bool on) { AutoOnStartCB->setChecked(on); }
 void TExpertPage::SetAutoRecode(bool on) { AutoRecodeCB->setChecked(on); }
 bool TExpertPage::AutoRecode() const { return AutoRecodeCB->isChecked(); }
+void TExpertPage::SetWireTrace(bool on) { WireTraceCB->setChecked(on); }
+
+void TExpertPage::ShowWireTraceFile(const std::string& path, bool active) {
+  const QString text = QString::fromStdString(path);
+  WireTraceFile->setText(text);
+  WireTraceFile->setAccessibleName(text);
+  WireTraceFile->setEnabled(active);
+}
 
 void TExpertPage::SetPortList(const std::vector<PortChoice>& ports, const std::string& port) {
   FillPortCombo(StartPortCB, ports, port);

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -31,6 +32,9 @@ class TExpertPage : public QWidget {
   // Selects the speed in "Prenosová rýchlosť" (no selection when it is not offered).
   void SelectStartBaud(const std::string& baud);
   bool AutoRecode() const;
+  void SetWireTrace(bool on);
+  // The file the trace goes to, and whether it is being written now.
+  void ShowWireTraceFile(const std::string& path, bool active);
 
   // What the search reads when it starts.
   DetectStartSettings StartSettings() const;
@@ -44,6 +48,8 @@ class TExpertPage : public QWidget {
   QCheckBox* RtsCtsCB = nullptr;
   QCheckBox* AutoRecodeCB = nullptr;
   QCheckBox* AutoOnStartCB = nullptr;
+  QCheckBox* WireTraceCB = nullptr;
+  QLabel* WireTraceFile = nullptr;
   QComboBox* StartPortCB = nullptr;
   QComboBox* StartBaudCB = nullptr;
   QPushButton* BtnExportSave = nullptr;

@@ -32,6 +32,7 @@ PortSettings ReadPortSettings(const IniProfile& ini) {
   s.startPort = ini.ReadString(kStart, "Port", kDefaultStartPort);
   s.startBaudRate = ini.ReadString(kStart, "BaudRate", "9600");
   s.autoRecode = ini.ReadBool(kEdit, "AutoRecode", false);
+  s.wireTrace = ini.ReadBool(kTrace, "WireTrace", false);
   return s;
 }
 
@@ -55,4 +56,5 @@ void WritePortSettings(IniProfile& ini, const PortSettings& s) {
   ini.WriteString(kStart, "Port", s.startPort);
   ini.WriteString(kStart, "BaudRate", s.startBaudRate);
   ini.WriteBool(kEdit, "AutoRecode", s.autoRecode);
+  ini.WriteBool(kTrace, "WireTrace", s.wireTrace);
 }

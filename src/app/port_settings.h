@@ -16,6 +16,7 @@ struct PortSettings {
   std::string startPort;
   std::string startBaudRate = "9600";
   bool autoRecode = false;
+  bool wireTrace = false;  // [Trace] WireTrace: record the line to the trace file
 };
 
 // Speeds [Port] Baud may set (115200 is offered only by the search and the menu).

@@ -85,3 +85,14 @@ std::string DefaultSettingsPath() {
   const char* home = std::getenv("HOME");
   return ResolveSettingsPath(ExecutablePath(), xdg ? xdg : "", home ? home : "");
 }
+
+std::string ResolveWireTracePath(const std::string& traceVariable, const std::string& xdgStateHome,
+                                 const std::string& home) {
+  if (!traceVariable.empty()) return traceVariable;
+  fs::path base;
+  if (!xdgStateHome.empty() && fs::path(xdgStateHome).is_absolute())
+    base = xdgStateHome;
+  else
+    base = fs::path(home.empty() ? "/tmp" : home) / ".local" / "state";
+  return (base / "kr5100sk" / "kr5100sk-trace.log").string();
+}

@@ -11,6 +11,8 @@ inline constexpr const char* kEdit = "Edit";
 inline constexpr const char* kPrintSeq = "Print_seq";
 inline constexpr const char* kDisplayConfig = "Display_config";
 inline constexpr const char* kLogotyp = "Logotyp";
+// Not written by a first run: older files load as they are, the trace off.
+inline constexpr const char* kTrace = "Trace";
 }  // namespace settings_keys
 
 // The port a first run offers when auto-detection is off.
@@ -37,3 +39,9 @@ std::string ExecutablePath();
 
 // ResolveSettingsPath for this process and its environment.
 std::string DefaultSettingsPath();
+
+// Where the wire trace goes: traceVariable (KR5100SK_TRACE) when set, otherwise
+// <stateHome>/kr5100sk/kr5100sk-trace.log, stateHome being $XDG_STATE_HOME
+// or, when that is unset, $HOME/.local/state.
+std::string ResolveWireTracePath(const std::string& traceVariable, const std::string& xdgStateHome,
+                                 const std::string& home);

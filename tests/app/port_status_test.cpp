@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "link/port_problem.h"
 #include "support/denied_access.h"
 #include "support/pty_peer.h"
+#include "link/wire_trace.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -177,6 +179,43 @@ TEST_F(PortStatusTest, TheExpertPageOffersStableNamesAndStoresThePath) {
   page.BtnExportSave->click();
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Start", "Port", "?"), byId);
+}
+
+TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt) {
+  const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.file("state")));
+  qunsetenv("KR5100SK_TRACE");
+  ports.list = {};
+  const std::string path = Settings("/dev/kr5100-no-such-port");  // an older file: no [Trace]
+  Create(path);
+  ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
+  TExpertPage& page = form->expertPage();
+  const std::string traceFile = dir.file("state") + "/kr5100sk/kr5100sk-trace.log";
+  EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
+  EXPECT_FALSE(page.WireTraceCB->isChecked());
+  EXPECT_EQ(page.WireTraceFile->text().toStdString(), traceFile);
+
+  page.WireTraceCB->setChecked(true);
+  page.BtnExportSave->click();
+  IniProfile ini;
+  ASSERT_TRUE(ini.Load(path));
+  EXPECT_EQ(ini.ReadString("Trace", "WireTrace", "?"), "1");
+  ASSERT_NE(dm->port().GetWireTrace(), nullptr);
+  EXPECT_EQ(dm->port().GetWireTrace()->path(), traceFile);
+  EXPECT_TRUE(std::filesystem::exists(traceFile));
+
+  page.WireTraceCB->setChecked(false);
+  page.BtnExportSave->click();
+  EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
+
+  // The variable switches it on, into its own file, whatever the page says.
+  qputenv("KR5100SK_TRACE", QByteArray::fromStdString(dir.file("env.log")));
+  dm->LoadSettings();
+  qunsetenv("KR5100SK_TRACE");
+  ASSERT_NE(dm->port().GetWireTrace(), nullptr);
+  EXPECT_EQ(dm->port().GetWireTrace()->path(), dir.file("env.log"));
+  EXPECT_FALSE(page.WireTraceCB->isChecked());
+  if (oldState.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", oldState);
 }
 
 }  // namespace
