@@ -4,16 +4,21 @@
 // a 3-block page range through the tool's wait box (offscreen), as a page
 // does, to show that the box closes with the last block.
 //
+// With KR5100SK_TRACE=<file> the port writes its wire trace there meanwhile.
+//
 // Lines: page_ratio=<elapsed/wire of the page read>, then last
 // ratio=<elapsed/wire> cpu=<process CPU / elapsed in %>. The CPU figure covers
 // the whole process, simulator threads included, so the tool's own share is
 // at most that.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "app/form_wait_r.h"
@@ -22,6 +27,7 @@
 #include "link/block_protocol.h"
 #include "link/link_flags.h"
 #include "link/trf_port.h"
+#include "link/wire_trace.h"
 #include "link/ui_thread.h"
 #include "link/link_controls.h"
 #include "model/memory_image.h"
@@ -100,6 +106,12 @@ int main(int argc, char** argv) {
   port.SetBaudRate(kBaud);
   port.SetPort(sim.portPath());
   port.Open();
+  // KR5100SK_TRACE=<file> runs the same reads with the wire trace on, as the tool does.
+  const char* traceFile = std::getenv("KR5100SK_TRACE");
+  if (traceFile && *traceFile) {
+    port.SetWireTrace(std::make_shared<WireTrace>(traceFile));
+    std::printf("trace=%s\n", traceFile);
+  }
 
   LinkFlags link;
   LinkOwner owner(link);
@@ -129,6 +141,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   const size_t bytes = WireBytes(sim);
+  // What the trace costs: the same exchange replayed into a trace file, timed
+  // alone (the ratio's own run-to-run noise is larger than this).
+  double traceSeconds = 0;
+  {
+    const std::string replay = "/tmp/kr5100-bench-trace-" + std::to_string(::getpid()) + ".log";
+    const std::vector<WireEvent> events = sim.wireLog();
+    const auto r0 = std::chrono::steady_clock::now();
+    {
+      WireTrace trace(replay);
+      for (const WireEvent& ev : events)
+        if (ev.direction != WireDirection::Dropped)
+          trace.Record(ev.direction == WireDirection::ToModule ? WireWay::Tx : WireWay::Rx, ev.bytes.data(),
+                       ev.bytes.size());
+    }
+    traceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
+    std::remove(replay.c_str());
+  }
 
   // A page read ("Ostatné", three blocks) through the wait box.
   TFormWaitR box;
@@ -152,6 +181,7 @@ int main(int argc, char** argv) {
   std::printf("blocks=63 bytes=%zu\n", bytes);
   std::printf("elapsed=%.3f s\n", elapsed);
   std::printf("wire=%.3f s at %d baud\n", wire, kBaud);
+  std::printf("trace_share=%.4f%% of the elapsed time\n", 100.0 * traceSeconds / elapsed);
   std::printf("ratio=%.3f cpu=%.1f\n", elapsed / wire, 100.0 * cpu / elapsed);
   reader.Stop();
   messages.Stop();
