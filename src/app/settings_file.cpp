@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/install_paths.h"
+
 namespace fs = std::filesystem;
 using namespace settings_keys;
 
@@ -62,8 +64,10 @@ std::string ResolveSettingsPath(const std::string& executable, const std::string
     std::error_code ec;
     const bool exists = fs::exists(beside, ec);
     const fs::path folder = fs::path(beside).parent_path();
+    // A file already there is kept (a portable set-up); an installed tool
+    // never starts one in its program folder, even where it could write there.
     if (exists ? access(beside.c_str(), W_OK) == 0
-               : access(folder.empty() ? "." : folder.c_str(), W_OK) == 0)
+               : !RunsInstalled(executable) && access(folder.empty() ? "." : folder.c_str(), W_OK) == 0)
       return beside;
   }
   fs::path base;

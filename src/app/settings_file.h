@@ -28,8 +28,9 @@ bool CreateSettingsFileIfMissing(const std::string& path);
 // "<executable>.INI": the executable's path with its extension replaced.
 std::string SettingsPathBeside(const std::string& executable);
 
-// The file beside the executable when its folder can be written (or the file
-// already is writable there); otherwise <configHome>/kr5100sk/kr5100sk.INI,
+// The file beside the executable when it is there and writable, or when the
+// executable's folder can be written and the tool does not run installed
+// (RunsInstalled); otherwise <configHome>/kr5100sk/kr5100sk.INI,
 // configHome being $XDG_CONFIG_HOME or, when that is unset, $HOME/.config.
 std::string ResolveSettingsPath(const std::string& executable, const std::string& xdgConfigHome,
                                 const std::string& home);

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/port_settings.h"
 #include "app/settings_file.h"
+#include "app/install_paths.h"
 #include "app/settings_lists.h"
 
 namespace fs = std::filesystem;
@@ -109,7 +110,17 @@ TEST(SettingsFile, LivesBesideTheExecutableUnlessItsFolderIsReadOnly) {
   if (geteuid() != 0) {
     fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(ResolveSettingsPath(exe, "/xdg", "/home/u"), "/xdg/kr5100sk/kr5100sk.INI");
+    fs::permissions(bin, fs::perms::owner_all);
   }
+
+  // Installed (share/kr5100sk beside bin/): the configuration folder, however
+  // writable bin/ is, unless a file was put beside the executable by hand.
+  fs::create_directories(dir.path / "share" / "kr5100sk");
+  EXPECT_TRUE(RunsInstalled(exe));
+  EXPECT_EQ(ResolveSettingsPath(exe, "/xdg", "/home/u"), "/xdg/kr5100sk/kr5100sk.INI");
+  EXPECT_EQ(ToolDataFolders(exe).front(), fs::canonical(dir.path / "share" / "kr5100sk").string());
+  std::ofstream(bin / "kr5100sk.INI") << "";
+  EXPECT_EQ(ResolveSettingsPath(exe, "/xdg", "/home/u"), (bin / "kr5100sk.INI").string());
 }
 
 TEST(SettingsLists, FirstStartOffersOneEmptySequenceAndLogotypeAndNoDisplay) {
