@@ -218,4 +218,24 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   if (oldState.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", oldState);
 }
 
+// For a look by eye: written only when KR_SCREENSHOT_DIR names a folder.
+TEST_F(PortStatusTest, Screenshot) {
+  const QString shots = qEnvironmentVariable("KR_SCREENSHOT_DIR");
+  if (shots.isEmpty()) GTEST_SKIP() << "set KR_SCREENSHOT_DIR to write the pictures";
+  ports.list = {"/dev/ttyS0", "/dev/ttyUSB0"};
+  ports.links = {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "/dev/ttyUSB0"}};
+  Create(Settings(ports.links[0].path));
+  ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
+  form->ShowPortProblems({"Port /dev/ttyUSB0: prístup odmietnutý (skupina dialout)"});
+  form->pages()->setCurrentIndex(form->pageIndex("Expert"));
+  form->show();
+  QTest::qWait(200);
+  form->grab().save(shots + "/expert_ports.png");
+  QMenu* menu = form->statusPanels().connectionMenu();
+  menu->popup(form->mapToGlobal(QPoint(200, 500)));
+  QTest::qWait(200);
+  menu->grab().save(shots + "/connection_menu.png");
+  menu->hide();
+}
+
 }  // namespace
