@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <sstream>
 
-#include "editors/config_sim_host.h"
+#include "support/sim_page_host.h"
 #include "editors/display_page.h"
 #include "link/wire_trace.h"
 
