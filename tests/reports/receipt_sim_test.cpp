@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/config_sim_host.h"
+#include "support/sim_page_host.h"
 #include "reports/receipt_page.h"
 
 namespace {
