@@ -161,7 +161,7 @@ void THlForm::DisableLinkControls() {
 
 void THlForm::EnableLinkControls() {
   // The FLASH page holds the link: its own jobs ending leave the rest off.
-  if (services_ && services_->owner && services_->owner->State() == LinkState::Firmware) return;
+  if (services_ && services_->owner && services_->owner->FirmwareHeld()) return;
   for (auto& c : linkControls_)
     if (c.control) c.control->setEnabled(!c.enableWhen || c.enableWhen());
   panels_->SetMenuAvailable(true);

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,6 +35,8 @@
 namespace {
 constexpr int kTerminalRepaintMs = 1000;
 constexpr int kBootLoaderBaud = 9600;
+// A keystroke is a few bytes; only a line held by flow control takes longer.
+constexpr int kTypingWaitMs = 1000;
 constexpr int kSpeeds[] = {9600, 57600, 115200};  // by the speed list's index
 }  // namespace
 
@@ -49,6 +53,7 @@ FlashPage::FlashPage(PageHost& host, QWidget* parent)
   QGroupBox* portGroup = MakeGroup(QStringLiteral("Nastavenie portu:"), this);
   portList_ = new QComboBox(portGroup);
   portList_->setObjectName(QStringLiteral("ComboBoxPort"));
+  portList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   speedList_ = new QComboBox(portGroup);
   speedList_->setObjectName(QStringLiteral("flashBaudRateCB"));
   speedList_->addItem(QStringLiteral("9600"));
@@ -111,7 +116,7 @@ FlashPage::FlashPage(PageHost& host, QWidget* parent)
 
 FlashPage::~FlashPage() {
   detachTerminal();
-  giveLinkBack();
+  giveLinkBack(false);  // the program is closing: its workers have stopped
 }
 
 bool FlashPage::takeLink() {
@@ -123,14 +128,31 @@ bool FlashPage::takeLink() {
   return leaseHeld_;
 }
 
-void FlashPage::giveLinkBack() {
+void FlashPage::waitForOwnJobs() {
+  if (!leaseHeld_ || !servicesReady() || !services().owner) return;
+  LinkOwner& owner = *services().owner;
+  for (int round = 0; round < 2 && owner.State() != LinkState::Firmware; ++round) {
+    if (round == 1 && services().exchange) services().exchange->Cancel();
+    QElapsedTimer waited;
+    waited.start();
+    while (owner.State() != LinkState::Firmware && waited.elapsed() < kTypingWaitMs) {
+      QEventLoop pause;
+      QTimer::singleShot(10, &pause, &QEventLoop::quit);
+      pause.exec();
+    }
+  }
+}
+
+void FlashPage::giveLinkBack(bool waitForJobs) {
   if (!leaseHeld_) return;
+  if (waitForJobs) waitForOwnJobs();
   leaseHeld_ = false;
   if (servicesReady() && services().owner) services().owner->Release();
 }
 
 bool FlashPage::runPortJob(PortJob job) {
   if (!leaseHeld_ || !servicesReady() || !services().exchange || !services().waitBox) return false;
+  waitForOwnJobs();
   services().exchange->Start(std::move(job));
   return services().waitBox->ShowModal() == TransferResult::Success;
 }

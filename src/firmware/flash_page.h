@@ -61,7 +61,10 @@ class FlashPage : public EditorPage {
 
  private:
   bool takeLink();
-  void giveLinkBack();
+  // Waits until no job of the page (a keystroke being written) is on the
+  // link any more, so the next job or the release finds the page's own lease.
+  void waitForOwnJobs();
+  void giveLinkBack(bool waitForJobs = true);
   // Runs a port job on the exchange worker behind the wait box.
   bool runPortJob(PortJob job);
   void connectPort(const QString& name);

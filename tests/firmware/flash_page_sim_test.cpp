@@ -94,6 +94,12 @@ TEST_F(FlashPageSim, ShownPageHoldsTheLinkWithATerminalAndLeavingSearchesAgain) 
   EXPECT_EQ(page->terminal()->toPlainText(), QStringLiteral("\x1bIBOOT KB5100v2"));
   EXPECT_EQ(session->sim().commandLog(), std::vector<std::string>{"ESC I"});
 
+  // "Načítaj zo súboru" puts the chosen path into the field.
+  session->dialogs.openResult(dir.path("chosen.bin"));
+  page->loadButton()->click();
+  EXPECT_EQ(page->fileEdit()->text(), QString::fromStdString(dir.path("chosen.bin")));
+  EXPECT_EQ(session->dialogs.lastRequest().filter, "Binarne subory (*.bin *.dat);;Vsetky subory (*)");
+
   page->Leave();
   EXPECT_EQ(owner.State(), LinkState::Idle);
   EXPECT_FALSE(page->terminalAttached());
