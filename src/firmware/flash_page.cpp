@@ -173,6 +173,8 @@ void FlashPage::PageShown() {
   if (services().controls) services().controls->DisableLinkControls();
   host().SetConnectionMenuAvailable(false);
 
+  // The list shows the link's speed when it is one the boot loader speaks.
+  speedList_->setCurrentIndex(port ? speedList_->findText(QString::number(port->BaudRate())) : -1);
   portList_->clear();
   portList_->addItems(host().SerialPorts());
   const int index = port ? portList_->findText(QString::fromStdString(port->Port())) : -1;

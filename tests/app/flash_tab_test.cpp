@@ -102,6 +102,8 @@ TEST_F(FlashTab, ShowingHoldsTheLinkLeavingSearchesAgain) {
   ASSERT_TRUE(PumpUntil([&] { return page->terminal()->toPlainText().contains("BOOT KB5100v2"); }));
   EXPECT_FALSE(panels.menuAvailable());
   EXPECT_EQ(dm->linkOwner().State(), LinkState::Firmware);
+  if (const char* dirName = std::getenv("KR_SCREENSHOT_DIR"))
+    form->grab().save(QString::fromLocal8Bit(dirName) + QStringLiteral("/flash_terminal.png"));
 
   form->pages()->setCurrentIndex(form->pageIndex("Expert"));
   EXPECT_NE(dm->linkOwner().State(), LinkState::Firmware);

@@ -84,6 +84,7 @@ TEST_F(FlashPageSim, ShownPageHoldsTheLinkWithATerminalAndLeavingSearchesAgain) 
   EXPECT_EQ(host.linkPort, QString::fromStdString(session->sim().portPath()));
   EXPECT_EQ(host.linkText, QStringLiteral("Naplnenie programu"));
   EXPECT_EQ(page->portList()->currentText(), host.linkPort);
+  EXPECT_EQ(page->speedList()->currentText(), QStringLiteral("9600"));
   EXPECT_TRUE(page->flashButton()->isEnabled());
   EXPECT_TRUE(page->terminal()->isEnabled());
 
@@ -132,7 +133,7 @@ TEST_F(FlashPageSim, PortNotListedOrNotOpenedIsTheFailureStep) {
   page->DetectBtnClick();
   EXPECT_TRUE(page->flashButton()->isEnabled());
   EXPECT_TRUE(page->terminalAttached());
-  EXPECT_EQ(host.speedSteps, std::vector<int>{9600});
+  EXPECT_EQ(host.speedSteps, (std::vector<int>{9600, 9600}));  // each "Pripojiť" at the listed speed
   EXPECT_EQ(host.linkText, QStringLiteral("Naplnenie programu"));
 }
 
