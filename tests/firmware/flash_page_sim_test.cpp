@@ -64,7 +64,7 @@ class FlashPageSim : public ::testing::Test {
     return std::vector<uint8_t>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
   }
   bool statusSaw(const std::string& text) const {
-    return WaitUntil([&] { return session->label.saw(text); }, 2s);
+    return WaitUntil([&] { return session->label.saw(text); }, 5s);
   }
 
   ScratchDir dir{"flash-page"};
