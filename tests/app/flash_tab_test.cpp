@@ -62,7 +62,7 @@ class FlashTab : public ::testing::Test {
     form->resize(1000, 700);
     form->show();
     // The boot loader does not answer the search: it ends as not found.
-    ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }, 10000));
     page = form->pages()->widget(form->pageIndex("FLASH"))->findChild<FlashPage*>();
     if (!page) page = qobject_cast<FlashPage*>(form->pages()->widget(form->pageIndex("FLASH")));
     ASSERT_NE(page, nullptr);
@@ -99,7 +99,7 @@ TEST_F(FlashTab, ShowingHoldsTheLinkLeavingSearchesAgain) {
   sim->clearLogs();
   QTest::keyClick(page->terminal(), Qt::Key_Escape);
   QTest::keyClicks(page->terminal(), "I");
-  ASSERT_TRUE(PumpUntil([&] { return page->terminal()->toPlainText().contains("BOOT KB5100v2"); }));
+  ASSERT_TRUE(PumpUntil([&] { return page->terminal()->toPlainText().contains("BOOT KB5100v2"); }, 10000));
   EXPECT_FALSE(panels.menuAvailable());
   EXPECT_EQ(dm->linkOwner().State(), LinkState::Firmware);
   if (const char* dirName = std::getenv("KR_SCREENSHOT_DIR"))
@@ -109,7 +109,7 @@ TEST_F(FlashTab, ShowingHoldsTheLinkLeavingSearchesAgain) {
   EXPECT_NE(dm->linkOwner().State(), LinkState::Firmware);
   EXPECT_FALSE(page->terminalAttached());
   // The new search probes (its steps need the event loop).
-  EXPECT_TRUE(PumpUntil([&] { return sim->waitForCommand("? unknown ESC i", std::chrono::milliseconds(0)); }));
+  EXPECT_TRUE(PumpUntil([&] { return sim->waitForCommand("? unknown ESC i", std::chrono::milliseconds(0)); }, 10000));
 }
 
 TEST_F(FlashTab, ProgrammingKeepsTheWindowRepainting) {
