@@ -86,7 +86,7 @@ void onWriteBlock(ModuleCore& core, const CommandCall& call, Exchange& ex) {
   const char* refusal = nullptr;
   if (BlockCrcOf(bytes, 5 + kBlock) != received) {
     refusal = "bad CRC";
-  } else if (core.faults.takeWriteNak()) {
+  } else if (core.faults.takeWriteNak() || (selector == 'F' && core.faults.nakFlashWrites())) {
     refusal = "NAK fault";
   } else if (!writable(core, selector)) {
     refusal = "not writable";

@@ -260,6 +260,11 @@ void ModuleSimulator::setBootLoader(bool on) {
   impl_->core.flashWrittenEnd = 0;
 }
 
+void ModuleSimulator::setBootBanner(std::string banner) {
+  std::lock_guard<std::mutex> lock(impl_->coreMutex);
+  impl_->core.bootBanner = std::move(banner);
+}
+
 std::string ModuleSimulator::changeLog() const {
   std::lock_guard<std::mutex> lock(impl_->coreMutex);
   return impl_->core.changeLog.text();

@@ -47,6 +47,8 @@ class ModuleSimulator {
 
   bool inBootLoader() const;
   void setBootLoader(bool on);
+  // What the boot loader answers to ESC I (up to 13 characters are read).
+  void setBootBanner(std::string banner);
   std::string changeLog() const;
   void setChangeLog(std::string text);
   CivilTime clock() const;

@@ -23,6 +23,7 @@ std::string simUsage() {
          "                  [--dump-dir DIR] [--journal-size BYTES] [--blank] [--boot-banner TEXT]\n"
          "                  [--copy-answer normal|nak|silent|zero-first]\n"
          "                  [--drop-prom-writes N]\n"
+         "                  [--nak-flash]\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
          "--fresh: only the factory's fiscal records; --ready: those, the header and the logotype.\n"
          "--baud 0 answers at any speed. SIGUSR1 (and exit) dumps the memories into --dump-dir.\n"
@@ -53,6 +54,8 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
       out.options.paceOutput = true;
     } else if (a == "--boot") {
       out.options.bootLoader = true;
+    } else if (a == "--nak-flash") {
+      out.nakFlash = true;
     } else if (a == "--trace") {
       out.options.trace = true;
     } else if (a == "--blank") {

@@ -15,6 +15,7 @@ struct SimCommandLine {
   CopyAnswer copyAnswer = CopyAnswer::Normal;
   int dropPromWrites = 0;  // fiscal-memory blocks acknowledged but not kept (a failed verification)
   bool help = false;
+  bool nakFlash = false;  // every flash block refused (a failing boot loader)
 };
 
 // False (and why) for an unknown option or a bad value.

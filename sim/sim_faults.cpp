@@ -11,6 +11,7 @@ bool SimFaults::take(std::atomic<int>& counter) {
 void SimFaults::nakWriteBlocks(int n) { writeNaks_.store(n > 0 ? n : 0, std::memory_order_release); }
 void SimFaults::corruptBlockCrc(int n) { crcCorruptions_.store(n > 0 ? n : 0, std::memory_order_release); }
 void SimFaults::dropPromWrites(int n) { promDrops_.store(n > 0 ? n : 0, std::memory_order_release); }
+void SimFaults::setNakFlashWrites(bool on) { nakFlash_.store(on, std::memory_order_release); }
 void SimFaults::setSilent(bool on) { silent_.store(on, std::memory_order_release); }
 void SimFaults::setIdentity(IdentityFault fault) { identity_.store(fault, std::memory_order_release); }
 void SimFaults::setNoCardAnswer(bool on) { noCardAnswer_.store(on, std::memory_order_release); }
@@ -42,6 +43,7 @@ void SimFaults::clear() {
   corruptBlockCrc(0);
   dropPromWrites(0);
   setSilent(false);
+  setNakFlashWrites(false);
   clearCut();
   setIdentity(IdentityFault::None);
   setNoCardAnswer(false);

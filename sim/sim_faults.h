@@ -20,6 +20,7 @@ enum class CopyAnswer {
 class SimFaults {
  public:
   void nakWriteBlocks(int n);    // NAK the next n write blocks (not stored)
+  void setNakFlashWrites(bool on);  // NAK every flash block while on
   void corruptBlockCrc(int n);   // the next n block replies carry a wrong CRC
   void setSilent(bool on);       // send nothing at all
   // The next `count` replies longer than afterBytes stop after afterBytes bytes;
@@ -38,6 +39,7 @@ class SimFaults {
   bool takeCrcCorruption() { return take(crcCorruptions_); }
   bool takePromDrop() { return take(promDrops_); }
   bool silent() const { return silent_.load(std::memory_order_acquire); }
+  bool nakFlashWrites() const { return nakFlash_.load(std::memory_order_acquire); }
   std::optional<size_t> takeCut(size_t replyLength);
   IdentityFault identity() const { return identity_.load(std::memory_order_acquire); }
   bool noCardAnswer() const { return noCardAnswer_.load(std::memory_order_acquire); }
@@ -54,6 +56,7 @@ class SimFaults {
   std::atomic<int> crcCorruptions_{0};
   std::atomic<int> promDrops_{0};
   std::atomic<bool> silent_{false};
+  std::atomic<bool> nakFlash_{false};
   std::atomic<IdentityFault> identity_{IdentityFault::None};
   std::atomic<bool> noCardAnswer_{false};
   std::atomic<CopyAnswer> copyAnswer_{CopyAnswer::Normal};

@@ -79,6 +79,7 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
   services_.autoRecode = [recode] { return recode->load(std::memory_order_acquire); };
   services_.freeCellValue = form_.FreeCellValue();
   form_.SetServices(&services_);
+  form_.SetDataModule(this);
   form_.SetExitSequence([this] { ExitSequence(); });
 
   StartSearch(TDetectMode::dmStartUp);
@@ -88,6 +89,7 @@ TDM1::~TDM1() {
   ExitSequence();
   form_.SetExitSequence({});
   form_.SetServices(nullptr);
+  form_.SetDataModule(nullptr);
   port_.RemoveLineObserver(&lamps_);
   search_.reset();
   workers_.reset();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/command_line.h"
+#include "app/dm1.h"
 #include "app/expert_page.h"
 #include "app/ini_profile.h"
 #include "app/message_label.h"
@@ -159,6 +160,8 @@ void THlForm::DisableLinkControls() {
 }
 
 void THlForm::EnableLinkControls() {
+  // The FLASH page holds the link: its own jobs ending leave the rest off.
+  if (services_ && services_->owner && services_->owner->FirmwareHeld()) return;
   // A line lost during a write: the worker's closing call must not wake the
   // controls of a module that is gone.
   if (services_ && services_->owner && !services_->owner->ModuleConnected()) {
@@ -204,6 +207,36 @@ void THlForm::ShowPortProblems(const std::vector<std::string>& texts) {
 }
 
 void THlForm::ShowDisconnected() { ShowNotFound(); }
+
+void THlForm::StopSearch() {
+  if (dataModule_) dataModule_->StopSearch();
+}
+
+void THlForm::StartSearch(TDetectMode mode) {
+  if (dataModule_) dataModule_->StartSearch(mode);
+}
+
+void THlForm::SpeedStep(int baud) {
+  if (dataModule_) dataModule_->SpeedStep(baud);
+}
+
+QStringList THlForm::SerialPorts() {
+  QStringList list;
+  if (!dataModule_) return list;
+  try {
+    for (const std::string& port : dataModule_->PortList()) list << QString::fromStdString(port);
+  } catch (const std::exception&) {
+    // No list: no port to choose.
+  }
+  return list;
+}
+
+void THlForm::ShowLinkStatus(const QString& port, const QString& text) {
+  panels_->SetPortText(port);
+  panels_->SetConnectionText(text);
+}
+
+void THlForm::SetConnectionMenuAvailable(bool available) { panels_->SetMenuAvailable(available); }
 
 void THlForm::ShowConnected(const std::string& port) {
   panels_->SetPortText(QString::fromStdString(PanelPortName(port)));

@@ -14,6 +14,7 @@
 #include "link/link_controls.h"
 
 class PageTabs;
+class TDM1;
 class SetupPage;
 class QTabWidget;
 class TExpertPage;
@@ -44,6 +45,13 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   QStringList LogotypeNames() const override;
   QString LogotypeAt(int index) const override;
   QWidget* mainWindow() override { return this; }
+  // For the FLASH page: the data module's search, speed step and port list.
+  void StopSearch() override;
+  void StartSearch(TDetectMode mode) override;
+  void SpeedStep(int baud) override;
+  QStringList SerialPorts() override;
+  void ShowLinkStatus(const QString& port, const QString& text) override;
+  void SetConnectionMenuAvailable(bool available) override;
 
   // LinkControls (user-interface thread). They also switch the connection menu.
   void DisableLinkControls() override;
@@ -62,10 +70,11 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   void ShowPortProblems(const std::vector<std::string>& texts);
   void ShowConnected(const std::string& port);
   // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", controls off, menu available.
-  void ShowDisconnected();
+  void ShowDisconnected() override;
 
   // Set by the data module once it exists.
   void SetServices(DeviceServices* services) { services_ = services; }
+  void SetDataModule(TDM1* dataModule) { dataModule_ = dataModule; }
   // The close handling runs this once (the exit sequence of the data module).
   void SetExitSequence(std::function<void()> exitSequence) { exitSequence_ = std::move(exitSequence); }
 
@@ -102,6 +111,7 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   LogotypeList logotypes_;
 
   DeviceServices* services_ = nullptr;
+  TDM1* dataModule_ = nullptr;
   std::function<void()> exitSequence_;
   bool exited_ = false;
 

@@ -17,6 +17,7 @@
 #include "fiscal/header_page.h"
 #include "fiscal/logotype_group.h"
 #include "fiscal/setup_page.h"
+#include "firmware/flash_page.h"
 #include "reports/closings_page.h"
 #include "reports/journal_page.h"
 #include "reports/receipt_page.h"
@@ -39,7 +40,7 @@ QWidget* MakeTextyPlatidlaPage(THlForm& form) { return new PaymentsPage(form); }
 QWidget* MakeTextyKonfiguraciaPage(THlForm& form) { return new TextKonfiguraciaPage(form); }
 QWidget* MakeDokladPage(THlForm& form) { return new ReceiptPage(form); }
 QWidget* MakeElPaskaPage(THlForm& form) { return new JournalPage(form); }
-QWidget* MakeFlashPage(THlForm&) { return PlaceholderPage(QStringLiteral("FLASH")); }
+QWidget* MakeFlashPage(THlForm& form) { return new FlashPage(form); }
 QWidget* MakeExpertPage(THlForm&) { return new TExpertPage; }
 QWidget* MakeEepromPage(THlForm& form) { return new EepromPage(form); }
 QWidget* MakeDisplejPage(THlForm& form) { return new DisplayPage(form); }

@@ -30,6 +30,16 @@ QMessageBox::Icon IconOf(DialogIcon icon) {
 
 DialogButton QtDialogs::message(DialogIcon icon, const std::string& caption,
                                 const std::string& text, unsigned buttons) {
+  return ShowBox(icon, caption, text, buttons, std::nullopt);
+}
+
+DialogButton QtDialogs::messageAt(DialogIcon icon, const std::string& caption, const std::string& text,
+                                  unsigned buttons, int left, int top) {
+  return ShowBox(icon, caption, text, buttons, QPoint(left, top));
+}
+
+DialogButton QtDialogs::ShowBox(DialogIcon icon, const std::string& caption, const std::string& text,
+                                unsigned buttons, std::optional<QPoint> at) {
   QMessageBox box(IconOf(icon), QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, parent_.data());
   QMessageBox::StandardButtons set;
@@ -37,6 +47,7 @@ DialogButton QtDialogs::message(DialogIcon icon, const std::string& caption,
     if (buttons & ours) set |= theirs;
   if (!set) set = QMessageBox::Ok;
   box.setStandardButtons(set);
+  if (at) box.move(*at);
   const int pressed = box.exec();
   for (auto [ours, theirs] : kButtons)
     if (pressed == theirs) return ours;

@@ -1,6 +1,8 @@
 #pragma once
 // Dialogs with Qt's message boxes and file dialogs, parented to the main window.
+#include <QPoint>
 #include <QPointer>
+#include <optional>
 #include <QString>
 #include <QWidget>
 
@@ -17,11 +19,15 @@ class QtDialogs : public Dialogs {
 
   DialogButton message(DialogIcon icon, const std::string& caption, const std::string& text,
                        unsigned buttons) override;
+  DialogButton messageAt(DialogIcon icon, const std::string& caption, const std::string& text,
+                         unsigned buttons, int left, int top) override;
   std::optional<std::string> openFile(const FileDialogRequest& request) override;
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
   std::optional<std::string> password() override;
 
  private:
+  DialogButton ShowBox(DialogIcon icon, const std::string& caption, const std::string& text, unsigned buttons,
+                       std::optional<QPoint> at);
   std::optional<std::string> fileDialog(const FileDialogRequest& request, bool save);
   QPointer<QWidget> parent_;
   QPointer<PasswordDlg> passwordDlg_;

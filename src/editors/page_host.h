@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "link/fm_detect_thread.h"
+
 class QWidget;
 struct DeviceServices;
 
@@ -47,4 +49,20 @@ class PageHost {
 
   // The main window, for centring the wait box and parenting dialogs.
   virtual QWidget* mainWindow() = 0;
+
+  // What the FLASH page, which takes the link from the search, needs of the
+  // window (user-interface thread).
+  // Asks a running search to stop and returns once it has ended.
+  virtual void StopSearch() {}
+  virtual void StartSearch(TDetectMode mode) { (void)mode; }
+  // The connection menu's speed step: the port's speed, its radio item and
+  // the FLASH page's speed list.
+  virtual void SpeedStep(int baud) { (void)baud; }
+  // The system's serial ports, sorted; empty when they cannot be listed.
+  virtual QStringList SerialPorts() { return {}; }
+  // Status bar panel 1 (the port) and panel 2 (the connection text).
+  virtual void ShowLinkStatus(const QString& port, const QString& text) { (void)port, (void)text; }
+  // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", link controls off.
+  virtual void ShowDisconnected() {}
+  virtual void SetConnectionMenuAvailable(bool available) { (void)available; }
 };

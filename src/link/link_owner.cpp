@@ -12,6 +12,11 @@ LinkState LinkOwner::State() const {
   return stack_.empty() ? LinkState::Idle : stack_.back();
 }
 
+bool LinkOwner::FirmwareHeld() const {
+  std::lock_guard lock(mutex_);
+  return std::find(stack_.begin(), stack_.end(), LinkState::Firmware) != stack_.end();
+}
+
 bool LinkOwner::ModuleConnected() const {
   std::lock_guard lock(mutex_);
   return module_;

@@ -25,6 +25,8 @@ class LinkOwner {
   // How many times a module has been connected so far: a page's read belongs
   // to the connection it was made on.
   uint64_t Connections() const;
+  // True while the FLASH page's lease is in force, whatever runs inside it.
+  bool FirmwareHeld() const;
 
   // A transfer or command exchange: from Idle, or inside the FLASH page's
   // lease. False (nothing changes) while the link is busy otherwise.

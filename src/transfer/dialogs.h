@@ -35,6 +35,12 @@ class Dialogs {
   // Shows a modal message box; returns the button pressed (one of buttons).
   virtual DialogButton message(DialogIcon icon, const std::string& caption, const std::string& text,
                                unsigned buttons) = 0;
+  // The same with the box's top-left corner at (left, top) on the screen.
+  virtual DialogButton messageAt(DialogIcon icon, const std::string& caption, const std::string& text,
+                                 unsigned buttons, int left, int top) {
+    (void)left, (void)top;
+    return message(icon, caption, text, buttons);
+  }
   virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
   // The password dialog; nullopt when cancelled.

@@ -261,9 +261,8 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   EXPECT_EQ(countingPage->reloads, 2);
 
   // The speed step: the port, the radio item and the FLASH page's list.
-  auto* flashList = new QComboBox(f->pages()->widget(f->pageIndex("FLASH")));
-  flashList->setObjectName("flashBaudRateCB");
-  flashList->addItem("9600");
+  auto* flashList = f->pages()->widget(f->pageIndex("FLASH"))->findChild<QComboBox*>("flashBaudRateCB");
+  ASSERT_NE(flashList, nullptr);
   dm->SpeedStep(57600);
   EXPECT_EQ(dm->port().BaudRate(), 57600);
   EXPECT_EQ(panels.checkedSpeed(), 57600);

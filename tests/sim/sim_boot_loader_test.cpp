@@ -80,3 +80,21 @@ TEST_F(SimBootLoader, SwitchingWhileRunning) {
   sim->setBootLoader(true);
   EXPECT_EQ(textOf(client->exchange("\x1bI", 11)), "BOOT KB5100");
 }
+
+TEST_F(SimBootLoader, SwitchedNakRefusesEveryFlashBlockUntilOff) {
+  startBoot();
+  std::vector<uint8_t> block = image(512, "KB5100", "1203");
+  sim->faults().setNakFlashWrites(true);
+  EXPECT_EQ(writeBlock('F', 0, block), 0x15);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(resendBlock('F', 0, block), 0x15) << i;
+  EXPECT_NE(slice(sim->dump('F'), 0, 512), block);
+  sim->faults().setNakFlashWrites(false);
+  EXPECT_EQ(resendBlock('F', 0, block), 0x06);
+  EXPECT_EQ(slice(sim->dump('F'), 0, 512), block);
+}
+
+TEST_F(SimBootLoader, BannerSetWhileRunning) {
+  startBoot();
+  sim->setBootBanner("BOOT KB5100v2");
+  EXPECT_EQ(textOf(client->exchange("\x1bI", 13)), "BOOT KB5100v2");
+}

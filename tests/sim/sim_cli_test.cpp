@@ -8,7 +8,8 @@ TEST(SimCommandLine, ReadsEveryOption) {
   ASSERT_TRUE(parseSimCommandLine({"--link", "/tmp/kr", "--baud", "57600", "--fresh", "--free-cell", "255", "--pace",
                                    "--boot", "--trace", "--load-e", "e.bin", "--load-p", "p.bin", "--load-m", "m.bin",
                                    "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2",
-                                   "--copy-answer", "zero-first", "--drop-prom-writes", "2"},
+                                   "--copy-answer", "zero-first", "--drop-prom-writes", "2",
+                                   "--nak-flash"},
                                   cl, error))
       << error;
   EXPECT_EQ(cl.options.linkPath, "/tmp/kr");
@@ -24,6 +25,7 @@ TEST(SimCommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.options.bootBanner, "BOOT KB5100v2");
   EXPECT_EQ(cl.copyAnswer, CopyAnswer::ZeroFirst);
   EXPECT_EQ(cl.dropPromWrites, 2);
+  EXPECT_TRUE(cl.nakFlash);
 }
 
 TEST(SimCommandLine, ReadyIsAFreshModuleWithHeaderAndLogotype) {

@@ -136,6 +136,20 @@ class FakePageHost : public PageHost, public LinkControls {
   QStringList LogotypeNames() const override { return logotypeNames; }
   QString LogotypeAt(int index) const override;
   QWidget* mainWindow() override { return window; }
+  // The FLASH page's calls, recorded.
+  void StopSearch() override { ++stopSearchCalls; }
+  void StartSearch(TDetectMode mode) override { searchModes.push_back(mode); }
+  void SpeedStep(int baud) override { speedSteps.push_back(baud); }
+  QStringList SerialPorts() override { return serialPorts; }
+  void ShowLinkStatus(const QString& port, const QString& text) override {
+    linkPort = port;
+    linkText = text;
+  }
+  void ShowDisconnected() override {
+    ShowLinkStatus(QStringLiteral("NA"), QStringLiteral("FM nepripojený"));
+    connectionMenuAvailable = true;
+  }
+  void SetConnectionMenuAvailable(bool available) override { connectionMenuAvailable = available; }
 
   // LinkControls: the registered controls, as the main window switches them.
   void DisableLinkControls() override;
@@ -162,7 +176,14 @@ class FakePageHost : public PageHost, public LinkControls {
   QStringList logotypeNames, logotypePaths;
   QWidget* window = nullptr;
 
+  QStringList serialPorts;
+
   // What the pages told the host.
+  int stopSearchCalls = 0;
+  std::vector<TDetectMode> searchModes;
+  std::vector<int> speedSteps;
+  QString linkPort, linkText;
+  bool connectionMenuAvailable = true;
   QString lengthText;
   std::vector<QString> lengthTexts;
   std::vector<std::pair<QPointer<QWidget>, std::function<bool()>>> linkControls;

@@ -15,6 +15,7 @@ class ScriptedDialogs : public Dialogs {
     std::string caption;
     std::string text;
     unsigned buttons;
+    int left = -1, top = -1;  // -1: the default position
   };
 
   // Answers for message(); when the script is empty the first offered button
@@ -41,6 +42,14 @@ class ScriptedDialogs : public Dialogs {
     for (DialogButton b : {kOk, kYes, kIgnore, kAbort, kCancel, kNo})
       if (buttons & b) return b;
     return kOk;
+  }
+  DialogButton messageAt(DialogIcon icon, const std::string& caption, const std::string& text,
+                         unsigned buttons, int left, int top) override {
+    const DialogButton b = message(icon, caption, text, buttons);
+    std::lock_guard l(m_);
+    asked_.back().left = left;
+    asked_.back().top = top;
+    return b;
   }
   std::optional<std::string> openFile(const FileDialogRequest& r) override {
     std::lock_guard l(m_);

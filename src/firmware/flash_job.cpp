@@ -1,0 +1,56 @@
+#include "firmware/flash_job.h"
+
+#include "firmware/firmware_file.h"
+#include "link/block_protocol.h"
+#include "link/thread_stop.h"
+#include "link/trf_port.h"
+
+namespace {
+constexpr int kBannerLength = 13;
+const std::string kBannerRequest{"\x1b" "I"};
+const std::string kEndRequest{"\x1b" "E"};
+}  // namespace
+
+bool ReadBootBanner(TRFPort& port, std::string& banner) {
+  banner.clear();
+  try {
+    // A fresh line: whatever the terminal left in the driver's queues goes.
+    port.Close();
+    port.Open();
+    if (!port.Connected()) return false;
+    if (HandshakeWriteStr(port, kBannerRequest) < 2) return false;
+    GuardedReadStr(port, banner, kBannerLength);
+    return true;
+  } catch (const PortError&) {
+    return false;
+  }
+}
+
+FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, const FlashProgress& progress) {
+  const size_t count = FlashBlockCount(file.size());
+  size_t sent = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (CurrentThreadStopRequested()) return FlashSendResult::Stopped;
+    const FlashBlock block = FlashBlockAt(file, i);
+    if (!BlockWrite(port, block.address, block.data.data(), MemorySelector::F)) {
+      return CurrentThreadStopRequested() ? FlashSendResult::Stopped : FlashSendResult::BlockFailed;
+    }
+    sent += block.fileBytes;
+    if (progress) progress(sent);
+  }
+  if (CurrentThreadStopRequested()) return FlashSendResult::Stopped;
+  try {
+    HandshakeWriteStr(port, kEndRequest);  // the boot loader does not answer
+  } catch (const PortError&) {
+    return FlashSendResult::Failed;
+  }
+  return FlashSendResult::Done;
+}
+
+bool WriteTerminalBytes(TRFPort& port, const std::string& bytes) {
+  try {
+    return HandshakeWriteStr(port, bytes) == static_cast<int>(bytes.size());
+  } catch (const PortError&) {
+    return false;
+  }
+}

@@ -1,0 +1,406 @@
+#include "firmware/flash_page.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editors/page_widgets.h"
+#include "firmware/firmware_file.h"
+#include "firmware/firmware_texts.h"
+#include "firmware/flash_file_read.h"
+#include "firmware/flash_progress.h"
+#include "firmware/flash_terminal.h"
+#include "link/link_controls.h"
+#include "link/link_owner.h"
+#include "link/trf_port.h"
+#include "model/clock.h"
+#include "transfer/device_services.h"
+#include "transfer/show_message_thread.h"
+#include "transfer/wait_box.h"
+
+namespace {
+constexpr int kTerminalRepaintMs = 1000;
+constexpr int kBootLoaderBaud = 9600;
+// A keystroke is a few bytes; only a line held by flow control takes longer.
+constexpr int kTypingWaitMs = 1000;
+constexpr int kSpeeds[] = {9600, 57600, 115200};  // by the speed list's index
+}  // namespace
+
+FlashPage::FlashPage(PageHost& host, QWidget* parent)
+    : EditorPage(host, parent),
+      writer_([this](PortJob job) {
+        // Typing goes on while the page holds the link; the job runs inside its lease.
+        if (servicesReady() && services().exchange) services().exchange->Start(std::move(job), JobMode::Background);
+      }) {
+  setObjectName(QStringLiteral("FLASH"));
+  setBootLoaderFolders(QCoreApplication::applicationDirPath(),
+                       QStandardPaths::standardLocations(QStandardPaths::AppDataLocation));
+
+  QGroupBox* portGroup = MakeGroup(QStringLiteral("Nastavenie portu:"), this);
+  portList_ = new QComboBox(portGroup);
+  portList_->setObjectName(QStringLiteral("ComboBoxPort"));
+  portList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  speedList_ = new QComboBox(portGroup);
+  speedList_->setObjectName(QStringLiteral("flashBaudRateCB"));
+  speedList_->addItem(QStringLiteral("9600"));
+  speedList_->setCurrentIndex(-1);
+  detectBtn_ = MakeButton(QStringLiteral("Pripojiť"), QStringLiteral("DetectBtn"), portGroup);
+  auto* form = new QFormLayout(portGroup);
+  form->addRow(QStringLiteral("Port:"), portList_);
+  form->addRow(QStringLiteral("Prenosová rýchlosť"), speedList_);
+  form->addRow(detectBtn_);
+  for (QWidget* field : {static_cast<QWidget*>(portList_), static_cast<QWidget*>(speedList_)}) {
+    if (auto* caption = qobject_cast<QLabel*>(form->labelForField(field)))
+      field->setAccessibleName(caption->text());
+  }
+
+  fileEdit_ = new QLineEdit(this);
+  fileEdit_->setObjectName(QStringLiteral("FlashFileEdit"));
+  loadBtn_ = MakeButton(QStringLiteral("Načítaj zo súboru"), QStringLiteral("FlashFileLoadBtn"), this);
+  // The field has no caption of its own: the button beside it names it.
+  fileEdit_->setAccessibleName(loadBtn_->text());
+  flashBtn_ = MakeButton(QStringLiteral("Naprogramuj"), QStringLiteral("FlashBtn"), this);
+  flashBtn_->setToolTip(QStringLiteral("ze súboru do EEPROM"));
+  flashBtn_->setAccessibleDescription(flashBtn_->toolTip());
+  flashBtn_->setEnabled(false);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("FlashBar"));
+  bar_->setAccessibleName(QStringLiteral("FlashBar"));
+  bar_->setRange(0, 1);
+  bar_->setValue(0);
+  bar_->setFormat(QStringLiteral("%p %"));
+  terminal_ = new FlashTerminal(this);
+  terminal_->setEnabled(false);
+  repaint_ = new QTimer(this);
+  repaint_->setInterval(kTerminalRepaintMs);
+
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(fileEdit_, 1);
+  fileRow->addWidget(loadBtn_);
+  auto* flashRow = new QHBoxLayout;
+  flashRow->addWidget(flashBtn_);
+  flashRow->addWidget(bar_, 1);
+  auto* right = new QVBoxLayout;
+  right->addLayout(fileRow);
+  right->addLayout(flashRow);
+  right->addStretch(1);
+  auto* top = new QHBoxLayout;
+  top->addWidget(portGroup);
+  top->addLayout(right, 1);
+  auto* page = new QVBoxLayout(this);
+  page->addLayout(top);
+  page->addWidget(terminal_, 1);
+
+  connect(detectBtn_, &QPushButton::clicked, this, &FlashPage::DetectBtnClick);
+  connect(portList_, &QComboBox::activated, this, [this](int) { DetectBtnClick(); });
+  connect(loadBtn_, &QPushButton::clicked, this, &FlashPage::FlashFileLoadBtnClick);
+  connect(flashBtn_, &QPushButton::clicked, this, &FlashPage::FlashBtnClick);
+  connect(repaint_, &QTimer::timeout, terminal_->viewport(), qOverload<>(&QWidget::update));
+  connect(terminal_, &FlashTerminal::typed, this,
+          [this](const QByteArray& bytes) { if (attached_) writer_.Type(bytes.toStdString()); });
+}
+
+FlashPage::~FlashPage() {
+  detachTerminal();
+  giveLinkBack(false);  // the program is closing: its workers have stopped
+}
+
+bool FlashPage::takeLink() {
+  if (leaseHeld_) return true;
+  if (!servicesReady() || !services().owner) return false;
+  LinkOwner& owner = *services().owner;
+  owner.SetModuleConnected(false);  // the connection is suspended while the page is shown
+  leaseHeld_ = owner.TryAcquire(LinkState::Firmware);
+  return leaseHeld_;
+}
+
+void FlashPage::waitForOwnJobs() {
+  if (!leaseHeld_ || !servicesReady() || !services().owner) return;
+  LinkOwner& owner = *services().owner;
+  for (int round = 0; round < 2 && owner.State() != LinkState::Firmware; ++round) {
+    if (round == 1 && services().exchange) services().exchange->Cancel();
+    QElapsedTimer waited;
+    waited.start();
+    while (owner.State() != LinkState::Firmware && waited.elapsed() < kTypingWaitMs) {
+      QEventLoop pause;
+      QTimer::singleShot(10, &pause, &QEventLoop::quit);
+      pause.exec();
+    }
+  }
+}
+
+void FlashPage::giveLinkBack(bool waitForJobs) {
+  if (!leaseHeld_) return;
+  if (waitForJobs) waitForOwnJobs();
+  leaseHeld_ = false;
+  if (servicesReady() && services().owner) services().owner->Release();
+}
+
+bool FlashPage::runPortJob(PortJob job) {
+  if (!leaseHeld_ || !servicesReady() || !services().exchange || !services().waitBox) return false;
+  waitForOwnJobs();
+  services().exchange->Start(std::move(job));
+  return services().waitBox->ShowModal() == TransferResult::Success;
+}
+
+void FlashPage::PageShown() {
+  repaint_->start();
+  if (!servicesReady()) {
+    failureStep();
+    return;
+  }
+  host().StopSearch();
+  if (!takeLink()) {  // a transfer still runs: "Pripojiť" tries again
+    failureStep();
+    return;
+  }
+  TRFPort* port = services().port;
+  if (!port || !port->Connected()) host().ShowDisconnected();
+  if (services().controls) services().controls->DisableLinkControls();
+  host().SetConnectionMenuAvailable(false);
+
+  // The list shows the link's speed when it is one the boot loader speaks.
+  speedList_->setCurrentIndex(port ? speedList_->findText(QString::number(port->BaudRate())) : -1);
+  portList_->clear();
+  portList_->addItems(host().SerialPorts());
+  const int index = port ? portList_->findText(QString::fromStdString(port->Port())) : -1;
+  if (index < 0) {
+    failureStep();
+    return;
+  }
+  portList_->setCurrentIndex(index);
+  if (!runPortJob([](TRFPort& p) {
+        p.Open();
+        return p.Connected();
+      })) {
+    failureStep();
+    return;
+  }
+  connected();
+}
+
+void FlashPage::Leave() {
+  EditorPage::Leave();
+  detachTerminal();
+  terminal_->setEnabled(false);
+  repaint_->stop();
+  if (!servicesReady()) return;
+  if (!services().port || !services().port->Connected()) host().ShowDisconnected();
+  giveLinkBack();
+  host().StartSearch(TDetectMode::dmStartUp);
+}
+
+void FlashPage::DetectBtnClick() {
+  if (programming_ || !servicesReady()) return;
+  if (!takeLink()) {
+    failureStep();
+    return;
+  }
+  if (!services().port || !services().port->Connected()) {
+    host().ShowDisconnected();
+    host().SetConnectionMenuAvailable(false);
+  }
+  const QString name = portList_->currentText();
+  if (name.isEmpty()) {
+    failureStep();
+    return;
+  }
+  const int speed = speedList_->currentIndex();
+  if (speed >= 0 && speed < static_cast<int>(std::size(kSpeeds))) host().SpeedStep(kSpeeds[speed]);
+  detachTerminal();
+  const std::string path = name.toStdString();
+  if (!runPortJob([path](TRFPort& p) {
+        p.SetPort(path);
+        p.Open();
+        return p.Connected();
+      })) {
+    failureStep();
+    return;
+  }
+  connected();
+}
+
+void FlashPage::connected() {
+  host().ShowLinkStatus(QString::fromStdString(services().port->Port()), QString::fromUtf8(kFlashStatusText));
+  flashBtn_->setEnabled(true);
+  attachTerminal();
+  terminal_->setFocus();
+}
+
+void FlashPage::failureStep() {
+  detachTerminal();
+  terminal_->setEnabled(false);
+  if (leaseHeld_ && services().port && services().port->Connected()) {
+    runPortJob([](TRFPort& p) {
+      p.Close();
+      return true;
+    });
+  }
+  host().ShowLinkStatus(QStringLiteral("NA"), QStringLiteral("FM nepripojený"));
+  flashBtn_->setEnabled(false);
+  if (servicesReady() && services().controls) services().controls->DisableLinkControls();
+}
+
+void FlashPage::attachTerminal() {
+  terminal_->setEnabled(true);
+  if (attached_ || !servicesReady() || !services().port) return;
+  if (!feed_) feed_ = std::make_unique<TerminalFeed>(terminal_);
+  services().port->AttachRxObserver(feed_.get());
+  attached_ = true;
+}
+
+void FlashPage::detachTerminal() {
+  writer_.Discard();
+  if (!attached_) return;
+  attached_ = false;
+  // After this returns the monitoring thread no longer calls the feed.
+  if (servicesReady() && services().port) services().port->AttachRxObserver(nullptr);
+}
+
+void FlashPage::FlashFileLoadBtnClick() {
+  if (!servicesReady() || !services().dialogs) return;
+  if (auto path = services().dialogs->openFile(BinaryFileOpenRequest())) fileEdit_->setText(QString::fromStdString(*path));
+  terminal_->viewport()->update();
+}
+
+DialogButton FlashPage::box(DialogIcon icon, const char* text, unsigned buttons) {
+  return services().dialogs->message(icon, std::string(), text, buttons);
+}
+
+DialogButton FlashPage::positionedBox(DialogIcon icon, const std::string& text, unsigned buttons) {
+  const QRect w = host().mainWindow() ? host().mainWindow()->frameGeometry() : QRect();
+  return services().dialogs->messageAt(icon, std::string(), text, buttons, w.left() + 20,
+                                       w.top() + w.height() / 2 - 30);
+}
+
+void FlashPage::giveUp() {
+  if (servicesReady() && services().messages) services().messages->ShowError(kProgrammingFailedText);
+  bar_->setValue(0);
+  attachTerminal();
+}
+
+void FlashPage::refuse(const char* boxText) {
+  box(DialogIcon::Error, boxText, kAbort);
+  attachTerminal();
+  if (services().messages) services().messages->ShowError(kProgrammingFailedText);
+  bar_->setValue(0);
+}
+
+void FlashPage::setBootLoaderFolders(const QString& programDir, const QStringList& dataDirs) {
+  programDir_ = programDir;
+  dataDirs_ = dataDirs;
+}
+
+QString FlashPage::bootLoaderPath() const { return FindBootLoaderFile(programDir_, dataDirs_); }
+
+void FlashPage::showProgress(int run, size_t sent) {
+  if (run != sendRun_) return;  // a late post of a sending that has ended
+  const size_t total = static_cast<size_t>(std::max(bar_->maximum(), 0));
+  bar_->setValue(static_cast<int>(std::min(sent, total)));
+  const Clock& clock = services().clock ? *services().clock : SystemClock();
+  const QString rate = FlashProgressText(sent, total, clock.SteadyMs() - sendStartMs_);
+  bar_->setFormat(rate.isEmpty() ? QStringLiteral("%p %") : QStringLiteral("%p %  ·  ") + rate);
+  bar_->repaint();
+}
+
+FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(file);
+  auto result = std::make_shared<FlashSendResult>(FlashSendResult::Failed);
+  const Clock& clock = services().clock ? *services().clock : SystemClock();
+  sendStartMs_ = clock.SteadyMs();
+  bar_->setValue(0);
+  bar_->setFormat(QStringLiteral("%p %"));
+  static int runs = 0;
+  const int run = ++runs;
+  sendRun_ = run;
+  FlashPage* page = this;  // lives for the whole run; the workers stop before it goes
+  runPortJob([bytes, result, page, run](TRFPort& port) {
+    *result = SendFlashFile(port, *bytes, [page, run](size_t sent) {
+      QMetaObject::invokeMethod(page, [page, run, sent] { page->showProgress(run, sent); }, Qt::QueuedConnection);
+    });
+    return *result == FlashSendResult::Done;
+  });
+  sendRun_ = 0;
+  // A job that never ran (the link taken meanwhile) left the result at Failed.
+  return *result;
+}
+
+void FlashPage::FlashBtnClick() {
+  if (programming_ || !servicesReady() || !services().dialogs) return;
+  programming_ = true;
+  struct Done {
+    FlashPage* page;
+    ~Done() {
+      page->programming_ = false;
+      page->bar_->setFormat(QStringLiteral("%p %"));
+    }
+  } done{this};
+
+  terminal_->clearTerminal();
+  detachTerminal();
+  terminal_->setEnabled(false);
+  host().SpeedStep(kBootLoaderBaud);
+  auto banner = std::make_shared<std::string>();
+  if (!runPortJob([banner](TRFPort& p) { return ReadBootBanner(p, *banner); }) || !BannerAccepted(*banner))
+    return giveUp();
+
+  // The file is read once, whole; it is checked and sent from this copy.
+  std::vector<uint8_t> file;
+  const FileRead read = ReadWholeFile(fileEdit_->text(), kMaxFlashFile, file);
+  if (read == FileRead::Missing || (read == FileRead::Ok && file.size() < 2)) return giveUp();
+  const FirmwareCheck check = read == FileRead::TooLong ? FirmwareCheck{FileFault::TooLong} : CheckFirmwareFile(file);
+  if (!check.ok()) return refuse(kBadFirmwareFileText);
+  bar_->setMaximum(static_cast<int>(file.size() - 2));
+  const QString version = VersionText(check, QLocale().decimalPoint());
+
+  if (BannerAsksForBootLoader(*banner)) {
+    if (positionedBox(DialogIcon::Information, kBootNoticeText, kOk) != kOk) {
+      attachTerminal();
+      services().messages->ShowError(kProgrammingFailedText);
+      return;
+    }
+    std::vector<uint8_t> boot;
+    const FileRead bootRead = ReadWholeFile(bootLoaderPath(), kMaxFlashFile, boot);
+    if (bootRead == FileRead::Missing || (bootRead == FileRead::Ok && boot.size() < 2)) return giveUp();
+    const FileFault bootFault = bootRead == FileRead::TooLong ? FileFault::TooLong : CheckBootLoaderFile(boot);
+    if (bootFault != FileFault::None) return refuse(kBadBootFileText);
+    bar_->setMaximum(static_cast<int>(boot.size() - 2));
+    switch (sendFile(boot)) {
+      case FlashSendResult::Done: break;
+      case FlashSendResult::BlockFailed: return refuse(kTransferErrorText);
+      default: return giveUp();
+    }
+    services().messages->ShowInfo(kFlashBootOkText);
+    box(DialogIcon::Information, kFlashBootOkText, kOk);
+  }
+
+  if (positionedBox(DialogIcon::Question, kVersionQuestionText + version.toStdString(), kYes | kNo) != kYes) {
+    attachTerminal();
+    bar_->setValue(0);
+    return;
+  }
+  bar_->setMaximum(static_cast<int>(file.size() - 2));
+  switch (sendFile(file)) {
+    case FlashSendResult::Done: break;
+    case FlashSendResult::BlockFailed: return refuse(kTransferErrorText);
+    default: return giveUp();
+  }
+  attachTerminal();
+  services().messages->ShowInfo(kFlashOkText);
+  bar_->setValue(0);
+  box(DialogIcon::Information, kFlashOkText, kOk);
+}

@@ -1,0 +1,12 @@
+#include "firmware/flash_progress.h"
+
+QString FlashProgressText(size_t sent, size_t total, int64_t elapsedMs) {
+  if (sent == 0 || elapsedMs <= 0) return {};
+  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsedMs);
+  const size_t left = total > sent ? total - sent : 0;
+  const long long seconds = static_cast<long long>(static_cast<double>(left) / rate + 0.5);
+  return QStringLiteral("%1 B/s, zostáva %2:%3")
+      .arg(static_cast<long long>(rate + 0.5))
+      .arg(seconds / 60)
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
