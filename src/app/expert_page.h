@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/port_settings.h"
+#include "service/port_settings.h"
 #include "link/fm_detect_thread.h"
 #include "link/port_choice.h"
 

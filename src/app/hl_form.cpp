@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/dm1.h"
 #include "app/expert_page.h"
-#include "app/ini_profile.h"
+#include "service/ini_profile.h"
 #include "app/message_label.h"
 #include "app/page_factory.h"
 #include "app/status_panels.h"

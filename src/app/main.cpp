@@ -7,8 +7,8 @@
 #include "app/hl_form.h"
 #include "app/kr_application.h"
 #include "app/qt_dialogs.h"
-#include "app/settings_file.h"
-#include "app/single_instance.h"
+#include "service/settings_file.h"
+#include "service/single_instance.h"
 #include "fiscal/password_dlg.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include "app/settings_lists.h"
 
-#include "app/settings_file.h"
+#include "service/settings_file.h"
 
 using namespace settings_keys;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_profile.h"
+#include "service/ini_profile.h"
 
 struct PrintSequenceList {
   std::vector<std::string> names;  // for the three sequence combo boxes

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editors/page_widgets.h"
-#include "fiscal/setup_commands.h"
+#include "transfer/setup_commands.h"
 #include "link/link_flags.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"

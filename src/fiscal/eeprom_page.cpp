@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editors/page_widgets.h"
-#include "fiscal/image_backup.h"
-#include "fiscal/setup_commands.h"
+#include "transfer/image_backup.h"
+#include "transfer/setup_commands.h"
 #include "model/eeprom_map.h"
 #include "model/image_file.h"
 #include "model/memory_image.h"

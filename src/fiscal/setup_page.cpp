@@ -18,8 +18,8 @@
 
 #include "editors/page_widgets.h"
 #include "fiscal/eeprom_page.h"
-#include "fiscal/setup_commands.h"
-#include "fiscal/setup_decode.h"
+#include "transfer/setup_commands.h"
+#include "transfer/setup_decode.h"
 #include "link/detect_texts.h"
 #include "link/link_flags.h"
 #include "link/link_owner.h"

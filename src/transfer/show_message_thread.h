@@ -20,18 +20,28 @@ class MessageLabel {
   virtual void SetLabelText(const std::string& text) = 0;
 };
 
-class TShowMessageThread {
+// Where the workers report: the status bar's message thread in the window, the
+// console on the command line. Callable from any thread; returns at once.
+class StatusMessages {
+ public:
+  virtual ~StatusMessages() = default;
+  virtual void ShowError(const std::string& text) = 0;
+  virtual void ShowProgress(const std::string& text) = 0;
+  virtual void ShowInfo(const std::string& text) = 0;
+};
+
+class TShowMessageThread : public StatusMessages {
  public:
   // waitMs performs the animation's waits (250, 200, 300 ms); it returns
   // early when the thread is asked to stop. Tests may inject their own.
   TShowMessageThread(MessageLabel& label, UiThread& ui,
                      std::function<void(int)> waitMs = nullptr);
-  ~TShowMessageThread();  // asks to stop and joins
+  ~TShowMessageThread() override;  // asks to stop and joins
 
   // Callable from any thread; return at once. An empty text posts nothing.
-  void ShowError(const std::string& text);
-  void ShowProgress(const std::string& text);
-  void ShowInfo(const std::string& text);
+  void ShowError(const std::string& text) override;
+  void ShowProgress(const std::string& text) override;
+  void ShowInfo(const std::string& text) override;
 
   void Stop();  // asks the thread to stop (cooperative)
   void Join();

@@ -12,7 +12,7 @@ class BlockDevice;
 class Dialogs;
 class LinkControls;
 class MemoryImage;
-class TShowMessageThread;
+class StatusMessages;
 class UiThread;
 class LinkOwner;
 struct TransferFlags;
@@ -23,7 +23,7 @@ struct TransferWorkerDeps {
   MemoryImage& image;
   TransferFlags& flags;
   LinkOwner& owner;
-  TShowMessageThread& messages;
+  StatusMessages& messages;
   UiThread& ui;
   LinkControls& controls;
   Dialogs& dialogs;

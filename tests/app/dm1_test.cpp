@@ -13,7 +13,7 @@
 #include "app/expert_page.h"
 #include "app/form_wait_r.h"
 #include "app/hl_form.h"
-#include "app/ini_profile.h"
+#include "service/ini_profile.h"
 #include "app/status_panels.h"
 #include "fiscal/setup_page.h"
 #include "link/detect_texts.h"

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "app/command_line.h"
-#include "app/port_settings.h"
-#include "app/settings_file.h"
 #include "app/install_paths.h"
+#include "service/port_settings.h"
+#include "service/settings_file.h"
 #include "app/settings_lists.h"
 
 namespace fs = std::filesystem;

@@ -19,8 +19,8 @@
 
 #include "fiscal/change_log_page.h"
 #include "fiscal/eeprom_page.h"
-#include "fiscal/setup_commands.h"
-#include "fiscal/setup_decode.h"
+#include "transfer/setup_commands.h"
+#include "transfer/setup_decode.h"
 #include "support/fixed_clock.h"
 #include "transfer/command_exchange.h"
 #include "fiscal/setup_page.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ini_profile.h"
+#include "service/ini_profile.h"
 #include "link/trf_port.h"
 
 struct PortSettings {

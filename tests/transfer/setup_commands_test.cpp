@@ -1,4 +1,4 @@
-#include "fiscal/setup_commands.h"
+#include "transfer/setup_commands.h"
 
 #include <gtest/gtest.h>
 

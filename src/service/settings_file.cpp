@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "service/settings_file.h"
 
 #include <unistd.h>
 

@@ -1,3 +1,3 @@
-#include "fiscal/image_backup.h"
+#include "transfer/image_backup.h"
 
 bool IsImagePassword(std::string_view typed) { return typed == kImagePassword; }

@@ -1,4 +1,4 @@
-#include "fiscal/image_backup.h"
+#include "transfer/image_backup.h"
 
 #include <gtest/gtest.h>
 

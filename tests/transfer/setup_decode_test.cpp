@@ -1,4 +1,4 @@
-#include "fiscal/setup_decode.h"
+#include "transfer/setup_decode.h"
 
 #include <gtest/gtest.h>
 

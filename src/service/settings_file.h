@@ -2,7 +2,7 @@
 // SettingsFile: where it lives, and the keys a first run writes into it.
 #include <string>
 
-#include "app/ini_profile.h"
+#include "service/ini_profile.h"
 
 namespace settings_keys {
 inline constexpr const char* kPort = "Port";
