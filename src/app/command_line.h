@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kApplicationTitle = "Vazoza KR5100SK";
-inline constexpr const char* kMainWindowCaption = "Vazoza KR5100SK 1.1_beta4";
+#include "service/program_name.h"
 
 struct CommandLineModes {
   bool setup = false;   // SetupMode

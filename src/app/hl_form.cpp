@@ -9,6 +9,7 @@
 #include "app/dm1.h"
 #include "app/expert_page.h"
 #include "service/ini_profile.h"
+#include "service/settings_file.h"
 #include "app/message_label.h"
 #include "app/page_factory.h"
 #include "app/status_panels.h"

@@ -10,8 +10,17 @@
 #include "service/settings_file.h"
 #include "service/single_instance.h"
 #include "fiscal/password_dlg.h"
+#include "service/cli_options.h"
+#include "service/command_line_tool.h"
 
 int main(int argc, char** argv) {
+  // The command-line mode is decided before any window-system object exists,
+  // so that it runs where there is no display at all (over SSH, from cron).
+  {
+    const std::vector<std::string> raw(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (IsCommandLineMode(raw)) return RunCommandLine(raw);
+  }
+
   KrApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kr5100sk"));
 

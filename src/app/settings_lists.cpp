@@ -50,7 +50,3 @@ LogotypeList LoadLogotypes(const IniProfile& ini) {
   }
   return list;
 }
-
-uint8_t ReadFreeCellValue(const IniProfile& ini) {
-  return static_cast<uint8_t>(ini.ReadInteger(kEdit, "p_free", 0) & 0xFF);
-}

@@ -29,6 +29,3 @@ PrintSequenceList LoadPrintSequences(const IniProfile& ini);
 DisplayConfigList LoadDisplayConfigs(const IniProfile& ini);
 // Entries 1 ... 10; one empty entry when none is named.
 LogotypeList LoadLogotypes(const IniProfile& ini);
-
-// The low byte of [Edit] p_free; 0 when it does not parse.
-uint8_t ReadFreeCellValue(const IniProfile& ini);

@@ -10,23 +10,13 @@
 
 #include "editors/page_widgets.h"
 #include "model/eeprom_map.h"
+#include "model/payment_captions.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
 
 namespace {
 
-QString slotCaption(int n) {
-  switch (n) {
-    case 10: return QStringLiteral("10.Platidlo");
-    case 11: return QStringLiteral("Vklad");
-    case 12: return QStringLiteral("Výber");
-    case 13: return QStringLiteral("Neplatný");
-    case 14: return QStringLiteral("Konv. kurz");
-    case 15: return QStringLiteral("#Paiment 15#");
-    case 16: return QStringLiteral("#Paiment 16#");
-    default: return QStringLiteral("%1. Platidlo").arg(n);
-  }
-}
+QString slotCaption(int n) { return QString::fromStdString(PaymentSlotCaption(n)); }
 
 constexpr int kMaxName = 31, kMaxCurrency = 4, kMaxMena = 14;
 

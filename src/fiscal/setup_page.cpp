@@ -31,8 +31,6 @@
 
 namespace {
 
-const char* const kActivatedText = "Pamäť je aktivovaná !";
-const char* const kNotActivatedText = "Pamäť nie je aktivovaná!";
 const char* const kModuleSetupNotice = "Zmena sa prejaví až po odpojení napájacieho napätia";
 const char* const kClockSetText = "Zmena casu OK.";
 const char* const kWriteErrorText = "! Chyba zápisu !";

@@ -11,6 +11,10 @@
 namespace fs = std::filesystem;
 using namespace settings_keys;
 
+uint8_t ReadFreeCellValue(const IniProfile& ini) {
+  return static_cast<uint8_t>(ini.ReadInteger(kEdit, "p_free", 0) & 0xFF);
+}
+
 IniProfile DefaultSettings() {
   IniProfile p;
   p.WriteInteger(kPort, "Baud", 9600);

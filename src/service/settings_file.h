@@ -1,5 +1,6 @@
 #pragma once
 // SettingsFile: where it lives, and the keys a first run writes into it.
+#include <cstdint>
 #include <string>
 
 #include "service/ini_profile.h"
@@ -17,6 +18,9 @@ inline constexpr const char* kTrace = "Trace";
 
 // The port a first run offers when auto-detection is off.
 inline constexpr const char* kDefaultStartPort = "/dev/ttyS0";
+
+// The low byte of [Edit] p_free (FreeCellValue); 0 when it does not parse.
+uint8_t ReadFreeCellValue(const IniProfile& ini);
 
 // Every key with its default, sections and keys in the order a first run writes them.
 IniProfile DefaultSettings();

@@ -31,6 +31,10 @@ std::string FiscalSerialReplyText(const std::string& reply);
 
 // ---- identification group --------------------------------------------------
 
+// The activation label "aktivMemLbl".
+inline constexpr const char* kActivatedText = "Pamäť je aktivovaná !";
+inline constexpr const char* kNotActivatedText = "Pamäť nie je aktivovaná!";
+
 // The activation state and date come from prom::ReadActivationState and
 // prom::ReadActivationDateTime (model/prom_layout.h).
 

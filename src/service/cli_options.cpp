@@ -1,0 +1,147 @@
+#include "service/cli_options.h"
+
+#include "service/program_name.h"
+
+bool IsCommandLineMode(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0) return true;
+  return false;
+}
+
+namespace {
+
+bool SetAction(CliOptions& o, CliAction action, std::string* error) {
+  if (o.action != CliAction::None && o.action != action) {
+    *error = "zadajte len jednu z volieb --identify, --backup, --restore, --compare";
+    return false;
+  }
+  o.action = action;
+  return true;
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* error) {
+  CliOptions o;
+  bool passwordGiven = false;
+  bool help = false, version = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (const size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name.resize(eq);
+      }
+    }
+    const auto value = [&](std::string& into) {
+      if (inlineValue) {
+        into = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        into = args[++i];
+      } else {
+        *error = "voľba " + name + " potrebuje hodnotu";
+        return false;
+      }
+      if (into.empty()) {
+        *error = "voľba " + name + " potrebuje hodnotu";
+        return false;
+      }
+      return true;
+    };
+    const auto flag = [&] {
+      if (!inlineValue) return true;
+      *error = "voľba " + name + " nemá hodnotu";
+      return false;
+    };
+
+    if (name == "--help") {
+      if (!flag()) return std::nullopt;
+      help = true;
+    } else if (name == "--version") {
+      if (!flag()) return std::nullopt;
+      version = true;
+    } else if (name == "--identify") {
+      if (!flag() || !SetAction(o, CliAction::Identify, error)) return std::nullopt;
+    } else if (name == "--backup" || name == "--restore" || name == "--compare") {
+      const CliAction a = name == "--backup"    ? CliAction::Backup
+                          : name == "--restore" ? CliAction::Restore
+                                                : CliAction::Compare;
+      if (!SetAction(o, a, error) || !value(o.file)) return std::nullopt;
+    } else if (name == "--port") {
+      if (!value(o.port)) return std::nullopt;
+    } else if (name == "--baud") {
+      std::string b;
+      if (!value(b)) return std::nullopt;
+      if (b == "9600" || b == "57600" || b == "115200") {
+        o.baud = std::stoi(b);
+      } else {
+        *error = "--baud: 9600, 57600 alebo 115200";
+        return std::nullopt;
+      }
+    } else if (name == "--json") {
+      if (!flag()) return std::nullopt;
+      o.json = true;
+    } else if (name == "--password-file") {
+      if (!value(o.passwordFile)) return std::nullopt;
+      passwordGiven = true;
+    } else if (name == "--settings") {
+      if (!value(o.settings)) return std::nullopt;
+    } else if (name == "--password") {
+      // Command lines are visible to every user of the machine.
+      *error = "heslo sa nezadáva na príkazovom riadku: --password-file SÚBOR alebo štandardný vstup";
+      return std::nullopt;
+    } else {
+      *error = "neznáma voľba " + args[i];
+      return std::nullopt;
+    }
+  }
+  if (help) {
+    o.action = CliAction::Help;
+    return o;
+  }
+  if (version) {
+    o.action = CliAction::Version;
+    return o;
+  }
+  if (o.action == CliAction::None) {
+    *error = "chýba --identify, --backup, --restore alebo --compare";
+    return std::nullopt;
+  }
+  if (passwordGiven && o.action != CliAction::Restore) {
+    *error = "--password-file patrí k --restore";
+    return std::nullopt;
+  }
+  if (o.json && o.action != CliAction::Identify && o.action != CliAction::Compare) {
+    *error = "--json patrí k --identify alebo --compare";
+    return std::nullopt;
+  }
+  if (o.passwordFile.empty()) o.passwordFile = "-";
+  return o;
+}
+
+std::string CliUsage() {
+  return
+      "Použitie: kr5100sk [/setup] [/expert6100]\n"
+      "          kr5100sk --identify [--json] [VOĽBY]\n"
+      "          kr5100sk --backup SÚBOR [VOĽBY]\n"
+      "          kr5100sk --restore SÚBOR [--password-file SÚBOR] [VOĽBY]\n"
+      "          kr5100sk --compare SÚBOR [--json] [VOĽBY]\n"
+      "\n"
+      "Bez okna (aj cez SSH):\n"
+      "  --identify            identita, sériové čísla, verzia firmware, aktivácia (riadky kľúč: hodnota)\n"
+      "  --backup SÚBOR        celý obraz EEPROM z FM do súboru (ako \"Ulož nastavenie do súboru\")\n"
+      "  --restore SÚBOR       obraz EEPROM zo súboru do FM (ako \"Zapíš do FM\" na stránke Eeprom)\n"
+      "  --compare SÚBOR       polia, ktorými sa FM líši od súboru\n"
+      "  --json                výstup --identify a --compare ako JSON\n"
+      "  --password-file SÚBOR heslo z prvého riadku súboru; bez neho (alebo \"-\") zo štandardného vstupu\n"
+      "  --port PORT           len tento port (inak hľadanie ako pri štarte okna)\n"
+      "  --baud RÝCHLOSŤ       9600, 57600 alebo 115200 pre jeden port\n"
+      "  --settings SÚBOR      iný súbor nastavení (port, časové limity)\n"
+      "  --help, --version\n"
+      "\n"
+      "Návratový kód: 0 úspech; 1 FM nenájdený, chyba komunikácie alebo súboru;\n"
+      "2 chybný príkazový riadok, neúplný súbor alebo nesprávne heslo (do FM sa nič neposlalo).\n";
+}
+
+std::string CliVersion() { return std::string("kr5100sk (") + kMainWindowCaption + ")\n"; }

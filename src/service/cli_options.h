@@ -1,0 +1,32 @@
+#pragma once
+// The GNU-style options of the command-line mode. Any argument that starts
+// with "--" selects that mode; the window's "/setup" and "/expert6100" do not.
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class CliAction { None, Help, Version, Identify, Backup, Restore, Compare };
+
+struct CliOptions {
+  CliAction action = CliAction::None;
+  std::string file;          // --backup, --restore, --compare
+  std::string port;          // --port: only this port is tried
+  int baud = 0;              // --baud: 9600, 57600 or 115200; 0 = from the settings
+  bool json = false;         // --identify, --compare
+  std::string passwordFile;  // --restore; "-" (the default) = standard input
+  std::string settings;      // --settings: another settings file
+};
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // module not found, an exchange or the file failed
+inline constexpr int kExitUsage = 2;   // a wrong command line, or input refused before anything is sent
+
+bool IsCommandLineMode(const std::vector<std::string>& args);
+
+// nullopt and *error set for a wrong command line. Options take their value
+// as the next argument or after "=" ("--port=/dev/ttyUSB0").
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* error);
+
+std::string CliUsage();
+std::string CliVersion();

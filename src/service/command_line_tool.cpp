@@ -1,0 +1,205 @@
+#include "service/command_line_tool.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "model/image_compare.h"
+#include "model/image_file.h"
+#include "service/cli_options.h"
+#include "service/console_messages.h"
+#include "service/ini_profile.h"
+#include "service/module_identity.h"
+#include "service/password_input.h"
+#include "service/port_settings.h"
+#include "service/service_session.h"
+#include "service/settings_file.h"
+#include "service/single_instance.h"
+#include "transfer/image_backup.h"
+#include "transfer/setup_commands.h"
+
+namespace {
+
+const char* const kNotFoundText = "FM nepripojený";
+const char* const kBackupFailedText = "Chyba načítania";
+const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
+const char* const kWriteErrorText = "! Chyba zápisu !";
+
+void Error(const std::string& text) {
+  std::fprintf(stderr, "kr5100sk: %s\n", text.c_str());
+}
+
+// StartBaudCB's index for a speed text; -1 leaves the port's speed alone.
+int StartBaudIndex(const std::string& baud) {
+  if (baud == "9600") return 0;
+  if (baud == "57600") return 1;
+  if (baud == "115200") return 2;
+  return -1;
+}
+
+// Why an image file was refused; nothing has been sent then.
+std::string FileRefusal(const std::string& path, const ImageFileResult& r) {
+  if (r.status == ImageFileStatus::ShortFile)
+    return path + ": nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
+           std::to_string(kEepromImageSize) + " bajtov). Do FM sa nič nezapísalo.";
+  return path + ": súbor sa nedá prečítať. Do FM sa nič nezapísalo.";
+}
+
+class Tool {
+ public:
+  Tool(const CliOptions& o, const PortSettings& s, PortEnumerator* enumerator, uint8_t freeCell)
+      : options_(o),
+        settings_(s),
+        freeCell_(freeCell),
+        console_(stderr, isatty(STDERR_FILENO) != 0),
+        session_(s, console_, enumerator) {}
+
+  int Run(const MemoryImage* file, const std::string& password) {
+    const auto found = Find();
+    if (!found) {
+      console_.EndLine();
+      Error(kNotFoundText);
+      return kExitFailed;
+    }
+    switch (options_.action) {
+      case CliAction::Identify: return Identify(*found);
+      case CliAction::Backup: return Backup();
+      case CliAction::Restore: return Restore(*file, password);
+      case CliAction::Compare: return Compare(*file);
+      default: return kExitUsage;
+    }
+  }
+
+ private:
+  // --port: that port alone, as "Hľadaj na aktuálnom porte"; otherwise the
+  // window's start-up search (all ports, or the configured one).
+  std::optional<FoundModule> Find() {
+    DetectStartSettings start;
+    start.baudIndex = options_.baud ? StartBaudIndex(std::to_string(options_.baud))
+                                    : StartBaudIndex(settings_.startBaudRate);
+    if (!options_.port.empty()) {
+      start.autoOnStart = false;
+      start.port = options_.port;
+      return session_.Find(TDetectMode::dmConfiguredPort, start);
+    }
+    start.autoOnStart = settings_.autoDetect;
+    start.port = settings_.startPort;
+    return session_.Find(TDetectMode::dmStartUp, start);
+  }
+
+  int Identify(const FoundModule& found) {
+    const auto id = ReadModuleIdentity(session_, found, freeCell_);
+    console_.EndLine();
+    if (!id) {
+      Error("identifikácia FM zlyhala");
+      return kExitFailed;
+    }
+    const std::string out = options_.json ? IdentityJson(*id) : IdentityText(*id);
+    std::fputs(out.c_str(), stdout);
+    return kExitOk;
+  }
+
+  // As "Ulož nastavenie do súboru/ulož ako": blocks 0 ... 62 into a fresh
+  // image, the whole image into the file.
+  int Backup() {
+    const bool read = session_.ReadEeprom(kBackupRead);
+    console_.EndLine();
+    if (!read) return kExitFailed;  // the worker has said why
+    if (!SaveImageFile(options_.file, session_.eeprom()).ok()) {
+      Error(options_.file + ": " + kBackupFailedText);
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
+
+  // As "Zapíš do FM" of the "Eeprom" page, once the file and the password
+  // have passed their checks: unlock, then blocks 0 ... 62 of the file.
+  int Restore(const MemoryImage& file, const std::string& password) {
+    // The write worker sends what the image holds: the file's bytes.
+    session_.eeprom().bytes() = file.bytes();
+    const auto unlock = session_.Exchange(SendOnly(ServicePasswordCommand(password)));
+    if (!unlock || !unlock->ok()) {
+      console_.EndLine();
+      Error(kWriteErrorText);
+      return kExitFailed;
+    }
+    const bool written = session_.WriteEeprom(kRestoreWrite);
+    console_.EndLine();
+    return written ? kExitOk : kExitFailed;
+  }
+
+  int Compare(const MemoryImage& file) {
+    const bool read = session_.ReadEeprom(kBackupRead);
+    console_.EndLine();
+    if (!read) return kExitFailed;
+    const auto differences = CompareImages(session_.eeprom(), file, settings_.autoRecode);
+    const std::string out = options_.json ? DifferencesJson(differences) : DifferencesText(differences);
+    std::fputs(out.c_str(), stdout);
+    return kExitOk;
+  }
+
+  const CliOptions& options_;
+  const PortSettings& settings_;
+  uint8_t freeCell_;
+  ConsoleMessages console_;
+  ServiceSession session_;
+};
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumerator) {
+  std::string error;
+  const auto options = ParseCliOptions(args, &error);
+  if (!options) {
+    Error(error);
+    std::fputs("Viac: kr5100sk --help\n", stderr);
+    return kExitUsage;
+  }
+  if (options->action == CliAction::Help) {
+    std::fputs(CliUsage().c_str(), stdout);
+    return kExitOk;
+  }
+  if (options->action == CliAction::Version) {
+    std::fputs(CliVersion().c_str(), stdout);
+    return kExitOk;
+  }
+
+  // The file and the password are checked before the module is even looked
+  // for: a refused restore sends nothing at all.
+  std::optional<MemoryImage> file;
+  std::string password;
+  if (options->action == CliAction::Restore || options->action == CliAction::Compare) {
+    file.emplace(kEepromImageSize);
+    const ImageFileResult loaded = LoadImageFile(options->file, *file);
+    if (!loaded.ok()) {
+      Error(FileRefusal(options->file, loaded));
+      return kExitUsage;
+    }
+  }
+  if (options->action == CliAction::Restore) {
+    const auto typed = ReadPassword(options->passwordFile);
+    if (!typed || !IsImagePassword(*typed)) {
+      Error(kWrongPasswordText);
+      return kExitUsage;
+    }
+    password = *typed;
+  }
+
+  const std::string settingsPath = options->settings.empty() ? DefaultSettingsPath() : options->settings;
+  CreateSettingsFileIfMissing(settingsPath);
+  IniProfile ini;
+  ini.Load(settingsPath);  // unreadable: every value takes its default
+  const PortSettings settings = ReadPortSettings(ini);
+  const uint8_t freeCell = ReadFreeCellValue(ini);
+
+  // One copy talks to the module: a window that is running holds the port.
+  const SingleInstanceLock lock = SingleInstanceLock::Acquire("KR5100SK");
+  if (lock.alreadyRunning()) {
+    Error("Tato aplikacia je uz spustena");
+    return kExitFailed;
+  }
+
+  Tool tool(*options, settings, enumerator, freeCell);
+  return tool.Run(file ? &*file : nullptr, password);
+}

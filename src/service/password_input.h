@@ -1,0 +1,15 @@
+#pragma once
+// The service password for the command line: never an argument (other users
+// see the command lines of running processes), but the first line of a file
+// or of standard input. A terminal gets a prompt and no echo.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+// The first line without its line end, at most kMaxPasswordBytes bytes read;
+// nullopt when nothing could be read.
+std::optional<std::string> ReadPasswordLine(std::FILE* in);
+// path "-": standard input.
+std::optional<std::string> ReadPassword(const std::string& path);
+
+inline constexpr size_t kMaxPasswordBytes = 256;

@@ -1,0 +1,94 @@
+#include "service/service_session.h"
+
+#include <utility>
+
+#include "service/port_settings.h"
+#include "transfer/show_message_thread.h"
+
+namespace {
+
+// The search's steps have no window to update; what the command line prints
+// is taken from here once the search has ended (its thread is joined first).
+class QuietDetectUi : public DetectUi {
+ public:
+  explicit QuietDetectUi(DetectStartSettings start) : start_(std::move(start)) {}
+  DetectStartSettings StartSettings() override { return start_; }
+  void SetSpeed(int) override {}
+  void ShowProbing(const std::string&) override {}
+  void ShowNotFound() override {}
+  void ShowIdentity(const std::string& reply) override { found.identity = reply; }
+  void ShowCardSerial(uint32_t serial) override { found.cardSerial = serial; }
+  void ShowConnected(const std::string& port) override {
+    found.port = port;
+    connected = true;
+  }
+
+  FoundModule found;
+  bool connected = false;
+
+ private:
+  DetectStartSettings start_;
+};
+
+}  // namespace
+
+void ServiceSession::Done::TransferFinished() {
+  // Under the lock, so a waiter between its test and its sleep cannot miss it.
+  { std::lock_guard lock(mutex_); }
+  cv_.notify_all();
+}
+
+TransferResult ServiceSession::Done::Wait(TransferFlags& flags) {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [&] { return flags.TransferDone.load(std::memory_order_acquire); });
+  return flags.TransferOutcome.load(std::memory_order_acquire);
+}
+
+ServiceSession::ServiceSession(const PortSettings& settings, StatusMessages& messages,
+                               PortEnumerator* enumerator)
+    : enumerator_(enumerator) {
+  transfer_.listener = &done_;
+  ApplyPortSettings(port_, settings);
+  const TransferWorkerDeps eeprom{device_, eeprom_, transfer_, owner_, messages, ui_, controls_, dialogs_};
+  const TransferWorkerDeps prom{device_, prom_, transfer_, owner_, messages, ui_, controls_, dialogs_};
+  workers_ = std::make_unique<TransferWorkerSet>(
+      eeprom, prom, ExchangeWorkerDeps{&port_, owner_, transfer_, ui_, controls_});
+}
+
+ServiceSession::~ServiceSession() {
+  workers_->StopAll();
+  workers_->JoinAll();
+  workers_.reset();
+  port_.Close();
+}
+
+std::optional<FoundModule> ServiceSession::Find(TDetectMode mode, const DetectStartSettings& start) {
+  QuietDetectUi ui(start);
+  {
+    FMDetectThread search(mode, port_, owner_, ui, enumerator_);
+    search.Join();
+  }
+  if (!ui.connected) return std::nullopt;
+  return ui.found;
+}
+
+bool ServiceSession::Transfer(TransferWorker& worker, AddressRange range) {
+  worker.StartTransfer(range.first, range.last);
+  return done_.Wait(transfer_) == TransferResult::Success;
+}
+
+bool ServiceSession::ReadEeprom(AddressRange range) { return Transfer(workers_->readPackets, range); }
+bool ServiceSession::ReadProm(AddressRange range) { return Transfer(workers_->readProm, range); }
+bool ServiceSession::WriteEeprom(AddressRange range) { return Transfer(workers_->writePackets, range); }
+
+std::optional<ExchangeAnswer> ServiceSession::Exchange(const CommandExchange& x) {
+  auto answer = std::make_shared<ExchangeAnswer>();
+  workers_->exchange.Start([answer, x](TRFPort& port) {
+    *answer = RunExchange(port, x);
+    return true;
+  });
+  done_.Wait(transfer_);
+  // Not run (busy link, stopped worker) or stopped midway: no answer.
+  if (answer->status == ExchangeStatus::Stopped) return std::nullopt;
+  return *answer;
+}
