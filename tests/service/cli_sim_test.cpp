@@ -1,0 +1,182 @@
+// The command line run as a shell runs it (no display, no window system)
+// against the module simulator on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/eeprom_map.h"
+#include "model/memory_image.h"
+#include "module_core.h"
+#include "module_simulator.h"
+#include "support/child_process.h"
+#include "support/scratch_files.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr size_t kTransferred = eeprom::kTransferLimit;  // blocks 0 ... 62
+
+class CliOnSimulator : public ::testing::Test {
+ protected:
+  CliOnSimulator() {
+    sim_.start();
+    // The short time-outs of the integration tests, through the settings file.
+    std::ofstream(settings_) << "[Port]\nReadInterval=100\nReadTotalConstant=300\n"
+                                "ReadTotalMultiplier=5\nWriteTotalMultiplier=5\nWriteTotalConstant=1000\n"
+                                "DSRDTR=0\nRTSCTS=0\n[Start]\nAutoDetect=0\nPort="
+                             << sim_.portPath() << "\nBaudRate=9600\n";
+  }
+
+  ChildResult Run(std::vector<std::string> args, const std::string& in = "/dev/null") {
+    args.push_back("--settings");
+    args.push_back(settings_);
+    return RunChild(KR5100SK_EXE, args, dir_.path("."), in);
+  }
+
+  std::vector<uint8_t> ModuleImage() {
+    std::vector<uint8_t> e = sim_.dump('E');
+    e.resize(kEepromImageSize, 0);
+    return e;
+  }
+
+  ScratchDir dir_{"kr-cli"};
+  std::string settings_ = dir_.path("kr5100sk.INI");
+  ModuleSimulator sim_;
+};
+
+TEST_F(CliOnSimulator, IdentifyPrintsTheIdentityLinesAndJson) {
+  sim_.withCore([](ModuleCore& core) {
+    core.promSerial = 123;
+    core.cardSerial = 4000000001u;
+  });
+  const ChildResult text = Run({"--identify"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* line : {"identity: KB5100-12\n", "card_serial: 4000000001\n", "fiscal_serial: KR00123\n",
+                           "firmware: 1.2.0.3\n", "activation: Pamäť je aktivovaná !\n"})
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+  EXPECT_NE(text.out.find("activation_date: "), std::string::npos);
+
+  const ChildResult json = Run({"--identify", "--json", "--port", sim_.portPath()});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.front(), '{');
+  EXPECT_NE(json.out.find("\"fiscal_serial\": \"KR00123\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"card_serial\": 4000000001"), std::string::npos);
+  EXPECT_NE(json.out.find("\"activated\": true"), std::string::npos);
+}
+
+TEST_F(CliOnSimulator, BackupWritesTheModulesImageAndRestoreWritesTheFileBack) {
+  const ChildResult backup = Run({"--backup", dir_.path("backup.bin")});
+  ASSERT_EQ(backup.status, 0) << backup.err;
+  const std::vector<uint8_t> saved = ReadFileBytes(dir_.path("backup.bin"));
+  const std::vector<uint8_t> module = ModuleImage();
+  ASSERT_EQ(saved.size(), kEepromImageSize);
+  EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + kTransferred, module.begin()));
+  // Nothing reads past block 62: the rest of a fresh image is zero.
+  EXPECT_EQ(std::count(saved.begin() + kTransferred, saved.end(), 0), 337);
+
+  std::vector<uint8_t> image(kEepromImageSize);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
+  WriteFileBytes(dir_.path("image.bin"), image);
+  std::ofstream(dir_.path("password")) << "JN8264XD\n";
+  const ChildResult restore =
+      Run({"--restore", dir_.path("image.bin"), "--password-file", dir_.path("password")});
+  ASSERT_EQ(restore.status, 0) << restore.err;
+  const std::vector<uint8_t> after = ModuleImage();
+  EXPECT_TRUE(std::equal(after.begin(), after.begin() + kTransferred, image.begin()));
+}
+
+TEST_F(CliOnSimulator, RestoreRefusesAWrongPasswordAndAShortFileWithNothingSent) {
+  const std::vector<uint8_t> module = ModuleImage();
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WriteFileBytes(dir_.path("short.bin"), std::vector<uint8_t>(kEepromImageSize - 1, 0x42));
+  std::ofstream(dir_.path("lower")) << "jn8264xd\n";
+  std::ofstream(dir_.path("right")) << "JN8264XD\n";
+  sim_.clearLogs();
+
+  // The password from standard input, as a pipe gives it.
+  const ChildResult wrong = Run({"--restore", dir_.path("image.bin")}, dir_.path("lower"));
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("Nesprávne zadané heslo !"), std::string::npos) << wrong.err;
+  const ChildResult shortFile =
+      Run({"--restore", dir_.path("short.bin"), "--password-file", dir_.path("right")});
+  EXPECT_EQ(shortFile.status, 2);
+  EXPECT_NE(shortFile.err.find("32592 z 32593"), std::string::npos) << shortFile.err;
+  const ChildResult missing =
+      Run({"--restore", dir_.path("none.bin"), "--password-file", dir_.path("right")});
+  EXPECT_EQ(missing.status, 2);
+
+  EXPECT_TRUE(sim_.commandLog().empty());
+  EXPECT_EQ(ModuleImage(), module);
+}
+
+TEST_F(CliOnSimulator, CompareListsExactlyTheFieldsThatDiffer) {
+  std::vector<uint8_t> file = ModuleImage();
+  ASSERT_EQ(Run({"--backup", dir_.path("same.bin")}).status, 0);
+  const eeprom::Field pay2 = eeprom::kEdit_e_pay.at(2);
+  std::fill_n(file.begin() + pay2.address, pay2.width, 0);
+  const std::string name = "Stravenky";
+  std::copy(name.begin(), name.end(), file.begin() + pay2.address);
+  file[eeprom::kE_zaokr_cb.address] = static_cast<uint8_t>((file[eeprom::kE_zaokr_cb.address] + 2) % 5);
+  const std::string moduleLevel = "DPH" + std::to_string(ModuleImage()[eeprom::kE_zaokr_cb.address] + 1);
+  const std::string fileLevel = "DPH" + std::to_string(file[eeprom::kE_zaokr_cb.address] + 1);
+  WriteFileBytes(dir_.path("changed.bin"), file);
+
+  const ChildResult changed = Run({"--compare", dir_.path("changed.bin")});
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  EXPECT_EQ(std::count(changed.out.begin(), changed.out.end(), '\n'), 2) << changed.out;
+  EXPECT_NE(changed.out.find("(e_zaokr_cb): modul \"" + moduleLevel + "\", súbor \"" + fileLevel + "\""),
+            std::string::npos)
+      << changed.out;
+  EXPECT_NE(changed.out.find("2. Platidlo (Edit_e_pay2): modul \""), std::string::npos) << changed.out;
+  EXPECT_NE(changed.out.find("súbor \"Stravenky\""), std::string::npos) << changed.out;
+
+  const ChildResult same = Run({"--compare", dir_.path("same.bin"), "--json"});
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, "[]\n");
+}
+
+TEST_F(CliOnSimulator, ASilentModuleEndsWithStatusOneWithinTheTimeOuts) {
+  sim_.faults().setSilent(true);
+  const ChildResult r = Run({"--backup", dir_.path("backup.bin"), "--port", sim_.portPath()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("FM nepripojený"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path("backup.bin")));
+  // One probe: two reads of (300 + n x 5) ms, plus starting the process.
+  EXPECT_LT(r.elapsed, 5s);
+
+  const ChildResult nowhere = Run({"--identify", "--port", dir_.path("no-such-port")});
+  EXPECT_EQ(nowhere.status, 1);
+}
+
+TEST_F(CliOnSimulator, TheCommandLineNeedsNoDisplayAndRefusesWhatItDoesNotKnow) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* stdoutHas;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "--identify"},
+      {{"--version"}, 0, "1.1_beta4"},
+      {{"--bogus"}, 2, ""},
+      {{"--backup"}, 2, ""},
+      {{"--identify", "--backup", "x.bin"}, 2, ""},
+      {{"--restore", "x.bin", "--password", "JN8264XD"}, 2, ""},
+      {{"--identify", "/setup"}, 2, ""},
+      {{"--baud", "4800", "--identify"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const ChildResult r = RunChild(KR5100SK_EXE, c.args, dir_.path("."));
+    EXPECT_EQ(r.status, c.status) << c.args.front() << " " << r.err;
+    EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << c.args.front();
+    if (c.status == 2) EXPECT_FALSE(r.err.empty()) << c.args.front();
+  }
+  EXPECT_TRUE(sim_.commandLog().empty());
+}
+
+}  // namespace
