@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "editors/page_widgets.h"
+#include "fiscal/image_compare_list.h"
+#include "model/image_compare.h"
 #include "transfer/image_backup.h"
 #include "transfer/setup_commands.h"
 #include "model/eeprom_map.h"
@@ -33,6 +37,21 @@ std::string RestoreRefusal(const ImageFileResult& r) {
   return "Súbor sa nedá prečítať. Do FM sa nič nezapísalo.";
 }
 
+std::string CompareRefusal(const ImageFileResult& r) {
+  if (r.status == ImageFileStatus::ShortFile)
+    return "Súbor nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
+           std::to_string(kEepromImageSize) + " bajtov).";
+  return "Súbor sa nedá prečítať.";
+}
+
+FileDialogRequest TextFileSaveRequest() {
+  FileDialogRequest request;
+  request.filter = "Textove subory (*.txt);;Vsetky subory (*)";
+  request.defaultExtension = "txt";
+  request.mustExist = false;
+  return request;
+}
+
 }  // namespace
 
 EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
@@ -48,7 +67,11 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   auto* fileRow = new QHBoxLayout(fileGroup);
   fileRow->addWidget(BtnEepromLoad);
   fileRow->addWidget(BtnEepromSave);
+  BtnCompare = MakeButton(QStringLiteral("Porovnaj so súborom"), "BtnCompare", fileGroup);
+  BtnCompare->setToolTip(QStringLiteral("rozdiely EEPROM a súboru po poliach"));
+  fileRow->addWidget(BtnCompare);
   fileRow->addStretch();
+  compareList = new ImageCompareList(this);
 
   resetGroup = new QGroupBox(QStringLiteral("Master reset"), this);
   resetGroup->setObjectName("resetGroup");
@@ -71,20 +94,23 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fileGroup);
   layout->addWidget(resetGroup);
-  layout->addStretch();
+  layout->addWidget(compareList, 1);
 
   connect(BtnEepromLoad, &QPushButton::clicked, this, [this] { BtnEepromLoadClick(); });
   connect(BtnEepromSave, &QPushButton::clicked, this, [this] { BtnEepromSaveClick(); });
   connect(BtnResetReload, &QPushButton::clicked, this, [this] { BtnResetReloadClick(); });
   connect(BtnMakeReset, &QPushButton::clicked, this, [this] { BtnMakeResetClick(); });
+  connect(BtnCompare, &QPushButton::clicked, this, [this] { BtnCompareClick(); });
+  connect(compareList, &ImageCompareList::saveRequested, this, [this] { BtnCompareSaveClick(); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{BtnResetReload, BtnMakeReset, BtnEepromLoad,
-                                                    BtnEepromSave})
+                                                    BtnEepromSave, BtnCompare})
     host.RegisterLinkControl(w);
   // Both groups belong to setup mode; the master reset is offered there too,
   // so that its counter and "Vykonaj" can be used at all.
   host.RegisterUserModeControl(fileGroup, UserModeAction::Hide);
   host.RegisterUserModeControl(resetGroup, UserModeAction::Hide);
+  host.RegisterUserModeControl(compareList, UserModeAction::Hide);
 }
 
 void EepromPage::BtnEepromLoadClick() {
@@ -145,4 +171,38 @@ void EepromPage::BtnMakeResetClick() {
     return;
   }
   sendCommandReported(MasterResetCommand(*bytes), kWriteOkText, kWriteErrorText);
+}
+
+void EepromPage::BtnCompareClick() {
+  if (!servicesReady() || !services().dialogs) return;
+  DeviceServices& s = services();
+  const auto path = s.dialogs->openFile(BinaryFileOpenRequest());
+  if (!path) return;
+  MemoryImage file(kEepromImageSize);
+  const ImageFileResult loaded = LoadImageFile(*path, file);
+  if (!loaded.ok()) {
+    s.dialogs->message(DialogIcon::Error, std::string(), CompareRefusal(loaded), kOk);
+    return;
+  }
+
+  // As the backup: the pages keep what they had.
+  const std::vector<uint8_t> kept = s.eeprom->bytes();
+  const bool read = readRange(kBackupRead.first, kBackupRead.last);
+  MemoryImage module(kEepromImageSize);
+  module.bytes() = s.eeprom->bytes();
+  s.eeprom->bytes() = kept;
+  if (!read) return;  // the worker has said why
+  compareList->ShowDifferences(CompareImages(module, file, s.autoRecode()),
+                               QString::fromStdString(std::filesystem::path(*path).filename().string()));
+}
+
+void EepromPage::BtnCompareSaveClick() {
+  if (!servicesReady() || !services().dialogs || !compareList->HasResult()) return;
+  DeviceServices& s = services();
+  const auto path = s.dialogs->saveFile(TextFileSaveRequest());
+  if (!path) return;
+  std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+  out << compareList->Text();
+  out.close();
+  if (!out && s.messages) s.messages->ShowError(kWriteErrorText);
 }

@@ -3,6 +3,7 @@
 // module's master reset with its counter. Shown only in setup mode.
 #include "editors/editor_page.h"
 
+class ImageCompareList;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -21,12 +22,17 @@ class EepromPage : public EditorPage {
   void BtnResetReloadClick();
   // "Vykonaj".
   void BtnMakeResetClick();
+  // "Porovnaj so súborom": the module's image against an image file, field by field.
+  void BtnCompareClick();
+  // "Ulož zoznam": the list of differences as a text file.
+  void BtnCompareSaveClick();
 
   // Nothing here reads on show or after a connection.
   void PageShown() override {}
   void ReloadVisible() override {}
 
   QGroupBox *fileGroup, *resetGroup;
-  QPushButton *BtnEepromLoad, *BtnEepromSave, *BtnResetReload, *BtnMakeReset;
+  QPushButton *BtnEepromLoad, *BtnEepromSave, *BtnResetReload, *BtnMakeReset, *BtnCompare;
+  ImageCompareList* compareList;
   QLabel* LabelResetCount;
 };

@@ -1,4 +1,5 @@
 #include "fiscal/eeprom_page.h"
+#include "fiscal/image_compare_list.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -128,13 +129,13 @@ TEST_F(EepromPageTest, ResetCounterShowsByteZeroUnsigned) {
   EXPECT_EQ(page.LabelResetCount->text(), "255");
 }
 
-TEST_F(EepromPageTest, BothGroupsBelongToSetupModeAndTheButtonsToTheLink) {
+TEST_F(EepromPageTest, TheGroupsBelongToSetupModeAndTheButtonsToTheLink) {
   std::vector<QWidget*> hidden;
   for (auto& [w, a] : host.userModeControls)
     if (a == UserModeAction::Hide) hidden.push_back(w);
-  EXPECT_EQ(hidden, (std::vector<QWidget*>{page.fileGroup, page.resetGroup}));
+  EXPECT_EQ(hidden, (std::vector<QWidget*>{page.fileGroup, page.resetGroup, page.compareList}));
   EXPECT_FALSE(page.resetGroup->isHidden());
-  EXPECT_EQ(host.linkControls.size(), 4u);
+  EXPECT_EQ(host.linkControls.size(), 5u);  // the compare reads the module too
   EXPECT_EQ(page.shortcutButton(PageShortcut::Reload), nullptr);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// The "Eeprom" page's list of differences between the module and an image
+// file: one row per field (address, field, module's value, file's value), a
+// summary line, and "Ulož zoznam" to keep the list as text.
+#include <QGroupBox>
+#include <string>
+#include <vector>
+
+#include "model/image_compare.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class ImageCompareList : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  explicit ImageCompareList(QWidget* parent = nullptr);
+
+  // file: the file's name, for the summary.
+  void ShowDifferences(std::vector<FieldDifference> differences, const QString& file);
+  // The list as DifferencesText writes it (empty before the first comparison).
+  std::string Text() const;
+  bool HasResult() const { return shown_; }
+
+  QTreeWidget* ListCompare;
+  QLabel* LabelCompare;
+  QPushButton* BtnCompareSave;
+
+ signals:
+  void saveRequested();
+
+ private:
+  std::vector<FieldDifference> differences_;
+  bool shown_ = false;
+};
