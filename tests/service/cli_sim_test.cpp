@@ -13,6 +13,7 @@
 #include "model/memory_image.h"
 #include "module_core.h"
 #include "module_simulator.h"
+#include "service/single_instance.h"
 #include "support/child_process.h"
 #include "support/scratch_files.h"
 
@@ -152,6 +153,21 @@ TEST_F(CliOnSimulator, ASilentModuleEndsWithStatusOneWithinTheTimeOuts) {
 
   const ChildResult nowhere = Run({"--identify", "--port", dir_.path("no-such-port")});
   EXPECT_EQ(nowhere.status, 1);
+}
+
+TEST_F(CliOnSimulator, AFileThatCannotBeWrittenOrARunningCopyEndWithStatusOne) {
+  const ChildResult unwritable = Run({"--backup", dir_.path("no-such-dir/backup.bin")});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("Chyba načítania"), std::string::npos) << unwritable.err;
+
+  // A copy that is running holds the serial line.
+  const SingleInstanceLock held = SingleInstanceLock::Acquire("KR5100SK", dir_.path("."));
+  ASSERT_EQ(held.state(), SingleInstanceLock::State::Acquired);
+  sim_.clearLogs();
+  const ChildResult second = Run({"--identify"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("Tato aplikacia je uz spustena"), std::string::npos) << second.err;
+  EXPECT_TRUE(sim_.commandLog().empty());
 }
 
 TEST_F(CliOnSimulator, TheCommandLineNeedsNoDisplayAndRefusesWhatItDoesNotKnow) {
