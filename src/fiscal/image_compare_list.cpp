@@ -33,7 +33,6 @@ ImageCompareList::ImageCompareList(QWidget* parent)
   ListCompare->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   ListCompare->header()->setSectionResizeMode(2, QHeaderView::Stretch);
   ListCompare->header()->setSectionResizeMode(3, QHeaderView::Stretch);
-  LabelCompare->setBuddy(ListCompare);
 
   BtnCompareSave = MakeButton(QStringLiteral("Ulož zoznam"), "BtnCompareSave", this);
   BtnCompareSave->setToolTip(QStringLiteral("zoznam rozdielov do textového súboru"));

@@ -1,0 +1,99 @@
+// The command line's pieces that need no module: options, the password
+// line, the console's status texts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "service/cli_options.h"
+#include "service/console_messages.h"
+#include "service/password_input.h"
+
+namespace {
+
+std::string Contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+TEST(CliOptions, GnuStyleOnlyAndValuesInlineOrNext) {
+  EXPECT_FALSE(IsCommandLineMode({"/setup", "/expert6100"}));
+  EXPECT_FALSE(IsCommandLineMode({"-platform", "offscreen"}));
+  EXPECT_TRUE(IsCommandLineMode({"/setup", "--identify"}));
+
+  std::string error;
+  const auto o = ParseCliOptions({"--restore=img.bin", "--port", "/dev/ttyUSB0", "--baud=57600"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->action, CliAction::Restore);
+  EXPECT_EQ(o->file, "img.bin");
+  EXPECT_EQ(o->port, "/dev/ttyUSB0");
+  EXPECT_EQ(o->baud, 57600);
+  EXPECT_EQ(o->passwordFile, "-");  // standard input
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"--identify=yes"},
+      {"--backup="},
+      {"--json", "--backup", "b.bin"},
+      {"--password-file", "p", "--identify"},
+      {"--compare", "a.bin", "--restore", "b.bin"},
+  };
+  for (const auto& args : wrong) {
+    error.clear();
+    EXPECT_FALSE(ParseCliOptions(args, &error)) << (args.empty() ? "" : args.front());
+    EXPECT_FALSE(error.empty());
+  }
+  // --help wins over everything else on the line.
+  EXPECT_EQ(ParseCliOptions({"--backup", "b.bin", "--help"}, &error)->action, CliAction::Help);
+}
+
+TEST(PasswordInput, TheFirstLineWithoutItsLineEnd) {
+  const struct {
+    std::string input;
+    std::optional<std::string> password;
+  } cases[] = {
+      {"JN8264XD\n", "JN8264XD"},
+      {"JN8264XD\r\nsecond line\n", "JN8264XD"},
+      {"JN8264XD", "JN8264XD"},
+      {" JN8264XD\n", " JN8264XD"},  // compared exactly, as the window does
+      {"", std::nullopt},
+      {std::string(1000, 'x'), std::string(kMaxPasswordBytes, 'x')},
+  };
+  for (const auto& c : cases) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.input.data(), 1, c.input.size(), f);
+    std::rewind(f);
+    EXPECT_EQ(ReadPasswordLine(f), c.password) << c.input.substr(0, 20);
+    std::fclose(f);
+  }
+}
+
+TEST(ConsoleMessages, ProgressRewritesOneLineOnATerminalOnly) {
+  std::FILE* tty = std::tmpfile();
+  {
+    ConsoleMessages console(tty, true);
+    console.ShowProgress("Stahování 1 z 63 pakety...");
+    console.ShowProgress("Stahování 2 z 63 pakety...");
+    console.ShowError("Chyba stahovania!");
+  }
+  EXPECT_EQ(Contents(tty),
+            "\rStahování 1 z 63 pakety...\x1b[K\rStahování 2 z 63 pakety...\x1b[K\nChyba stahovania!\n");
+  std::fclose(tty);
+
+  std::FILE* pipe = std::tmpfile();
+  {
+    ConsoleMessages console(pipe, false);
+    console.ShowProgress("Zápis 1 z 63 pakety");
+    console.ShowInfo("Zápis v poriadku");
+    console.ShowError("! Chyba zápisu !");
+  }
+  EXPECT_EQ(Contents(pipe), "! Chyba zápisu !\n");
+  std::fclose(pipe);
+}
+
+}  // namespace
