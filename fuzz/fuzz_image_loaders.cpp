@@ -12,7 +12,7 @@
 #include "editors/display_fields.h"
 #include "editors/payments_fields.h"
 #include "editors/text_records.h"
-#include "fiscal/setup_decode.h"
+#include "transfer/setup_decode.h"
 #include "model/eeprom_map.h"
 #include "model/image_file.h"
 #include "model/memory_image.h"

@@ -8,7 +8,7 @@
 #include "editors/currency_commands.h"
 #include "editors/rounding_commands.h"
 #include "editors/vat_commands.h"
-#include "fiscal/setup_decode.h"
+#include "transfer/setup_decode.h"
 #include "link/detect_texts.h"
 #include "model/prom_layout.h"
 
