@@ -9,7 +9,7 @@
 #include "fiscal/activation_checks.h"
 #include "fiscal/activation_record.h"
 #include "fiscal/aktivuj_dlg.h"
-#include "fiscal/setup_commands.h"
+#include "transfer/setup_commands.h"
 #include "fiscal/setup_page.h"
 #include "model/prom_layout.h"
 #include "transfer/device_services.h"

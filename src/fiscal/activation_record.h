@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fiscal/setup_commands.h"
+#include "transfer/setup_commands.h"
 
 class MemoryImage;
 
