@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/install_paths.h"
+#include "service/install_paths.h"
 
 namespace fs = std::filesystem;
 using namespace settings_keys;

@@ -18,7 +18,7 @@
 #include "app/expert_page.h"
 #include "app/form_wait_r.h"
 #include "app/hl_form.h"
-#include "app/ini_profile.h"
+#include "service/ini_profile.h"
 #include "app/status_panels.h"
 
 #include "app_test_support.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/command_line.h"
-#include "app/install_paths.h"
+#include "service/install_paths.h"
 #include "service/port_settings.h"
 #include "service/settings_file.h"
 #include "app/settings_lists.h"
