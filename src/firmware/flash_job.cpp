@@ -4,6 +4,7 @@
 #include "link/block_protocol.h"
 #include "link/thread_stop.h"
 #include "link/trf_port.h"
+#include "transfer/command_exchange.h"
 
 namespace {
 constexpr int kBannerLength = 13;
@@ -18,8 +19,9 @@ bool ReadBootBanner(TRFPort& port, std::string& banner) {
     port.Close();
     port.Open();
     if (!port.Connected()) return false;
-    if (HandshakeWriteStr(port, kBannerRequest) < 2) return false;
-    GuardedReadStr(port, banner, kBannerLength);
+    const ExchangeAnswer answer = RunExchange(port, SendAndRead(kBannerRequest, ReplyRule::UpTo, kBannerLength));
+    if (answer.status == ExchangeStatus::WriteFailed || answer.status == ExchangeStatus::Stopped) return false;
+    banner = answer.reply;
     return true;
   } catch (const PortError&) {
     return false;
@@ -39,18 +41,11 @@ FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, c
     if (progress) progress(sent);
   }
   if (CurrentThreadStopRequested()) return FlashSendResult::Stopped;
-  try {
-    HandshakeWriteStr(port, kEndRequest);  // the boot loader does not answer
-  } catch (const PortError&) {
-    return FlashSendResult::Failed;
-  }
+  // The boot loader does not answer; an end request not sent whole is no success.
+  if (!RunExchange(port, SendOnly(kEndRequest)).ok()) return FlashSendResult::Failed;
   return FlashSendResult::Done;
 }
 
 bool WriteTerminalBytes(TRFPort& port, const std::string& bytes) {
-  try {
-    return HandshakeWriteStr(port, bytes) == static_cast<int>(bytes.size());
-  } catch (const PortError&) {
-    return false;
-  }
+  return RunExchange(port, SendOnly(bytes)).ok();
 }

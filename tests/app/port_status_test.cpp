@@ -229,11 +229,11 @@ TEST_F(PortStatusTest, Screenshot) {
   form->ShowPortProblems({"Port /dev/ttyUSB0: prístup odmietnutý (skupina dialout)"});
   form->pages()->setCurrentIndex(form->pageIndex("Expert"));
   form->show();
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->grab().save(shots + "/expert_ports.png");
   QMenu* menu = form->statusPanels().connectionMenu();
   menu->popup(form->mapToGlobal(QPoint(200, 500)));
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   menu->grab().save(shots + "/connection_menu.png");
   menu->hide();
 }
