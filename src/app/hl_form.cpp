@@ -68,7 +68,12 @@ THlForm::THlForm(const std::vector<std::string>& args, const std::string& settin
   resize(1080, 700);  // wide enough for every tab of the setup mode
 }
 
-THlForm::~THlForm() = default;
+THlForm::~THlForm() {
+  // Pages reach the window as their PageHost while they go (a page detaching
+  // itself from the port, say): delete them while the window is still whole.
+  delete pages_;
+  pages_ = nullptr;
+}
 
 void THlForm::BuildPages() {
   pages_ = new QTabWidget(this);
