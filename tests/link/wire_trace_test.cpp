@@ -137,6 +137,31 @@ TEST(SecretMask, PasswordsBecomeTheirLengthEverythingElsePasses) {
   }
 }
 
+// Whatever the bytes, every one comes out once, in order: as itself or inside a password's count.
+TEST(SecretMask, NoByteIsLostOrAddedOnAnyStream) {
+  struct Collect : SecretMask::Sink {
+    std::vector<int> out;  // -1 per masked byte
+    void Byte(uint8_t b) override { out.push_back(b); }
+    void Masked(size_t count) override { out.insert(out.end(), count, -1); }
+  };
+  // Few symbols, so frames, false starts and over-long ones all occur.
+  const uint8_t alphabet[] = {0x1B, '#', '~', '\r', '\n', 'a', 0x00, 0xFF};
+  uint32_t state = 12345;
+  auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> in(next() % 2000);
+    const bool longRuns = round % 2;  // stretches of 'a' reach past the password limit
+    for (uint8_t& b : in) b = longRuns && next() % 4 ? 'a' : alphabet[next() % sizeof alphabet];
+    SecretMask mask;
+    Collect c;
+    for (uint8_t b : in) mask.Feed(b, c);
+    mask.Finish(c);
+    ASSERT_EQ(c.out.size(), in.size()) << round;
+    for (size_t i = 0; i < in.size(); ++i)
+      if (c.out[i] != -1) ASSERT_EQ(c.out[i], in[i]) << round << " at " << i;
+  }
+}
+
 TEST_F(WireTraceTest, APasswordIsMaskedInBothDirectionsHoweverItArrives) {
   {
     WireTrace trace(File());
