@@ -21,15 +21,16 @@ bool CreatePrivateFolders(const std::string& path) {
 }
 
 std::FILE* OpenPrivateFile(const std::string& path, PrivateOpen how) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW |
-                    (how == PrivateOpen::Append ? O_APPEND : O_TRUNC);
+  // Truncated only once it is known to be ours (below).
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (how == PrivateOpen::Append ? O_APPEND : 0);
   const int fd = ::open(path.c_str(), flags, kPrivateFileMode);
   if (fd < 0) return nullptr;
   struct stat st {};
   // A file left by an older version (or by someone else) is made private, or
   // refused, before a byte of ours goes into it.
   const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                      ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0);
+                      ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0) &&
+                      (how == PrivateOpen::Append || ::ftruncate(fd, 0) == 0);
   if (!usable) {
     ::close(fd);
     return nullptr;

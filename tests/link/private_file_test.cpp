@@ -63,6 +63,11 @@ TEST_F(PrivateFileTest, NewFoldersAndFilesAreTheOwnersOnly) {
   std::fputs("y", f);
   std::fclose(f);
   EXPECT_EQ(Text(deep / "append.log"), "xy");
+  f = OpenPrivateFile((deep / "append.log").string(), PrivateOpen::Truncate);
+  ASSERT_NE(f, nullptr);
+  std::fputs("z", f);
+  std::fclose(f);
+  EXPECT_EQ(Text(deep / "append.log"), "z");
 }
 
 TEST_F(PrivateFileTest, AnOpenFileIsMadePrivateAndALinkIsNotFollowed) {
