@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "model/image_compare.h"
+#include "link/wire_trace.h"
 #include "model/image_file.h"
 #include "service/cli_options.h"
 #include "service/console_messages.h"
@@ -69,12 +71,17 @@ std::string OutputFileRefusal(const std::string& path) {
 
 class Tool {
  public:
-  Tool(const CliOptions& o, const PortSettings& s, PortEnumerator* enumerator, uint8_t freeCell)
+  Tool(const CliOptions& o, const PortSettings& s, PortEnumerator* enumerator, uint8_t freeCell,
+       std::shared_ptr<WireTrace> trace)
       : options_(o),
         settings_(s),
         freeCell_(freeCell),
         console_(stderr, isatty(STDERR_FILENO) != 0),
-        session_(s, console_, enumerator) {}
+        session_(s, console_, enumerator) {
+    // From the search on, as the window does; the session's end closes the port
+    // and so writes the last run.
+    session_.port().SetWireTrace(std::move(trace));
+  }
 
   int Run(const MemoryImage* file, const std::string& password) {
     const auto found = Find();
@@ -107,7 +114,12 @@ class Tool {
     }
     start.autoOnStart = settings_.autoDetect;
     start.port = settings_.startPort;
-    return session_.Find(TDetectMode::dmStartUp, start);
+    auto found = session_.Find(TDetectMode::dmStartUp, start);
+    // As the window does: the next search tries here first.
+    if (found)
+      RememberFoundPlace(options_.settings.empty() ? DefaultSettingsPath() : options_.settings, found->port,
+                         found->baud);
+    return found;
   }
 
   int Identify(const FoundModule& found) {
@@ -224,7 +236,12 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
       }
       std::fclose(f);
     }
-    const auto typed = ReadPassword(options->passwordFile);
+    std::string refusal;
+    const auto typed = ReadPassword(options->passwordFile, &refusal);
+    if (!refusal.empty()) {
+      Error(refusal);
+      return kExitUsage;
+    }
     if (!typed) {
       Error(options->passwordFile == "-" ? std::string("heslo nebolo zadané. Do FM sa nič nezapísalo.")
                                          : options->passwordFile + ": súbor s heslom je prázdny. Do FM sa nič nezapísalo.");
@@ -246,6 +263,17 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
 
   // No single-instance lock here: the port's own lock (taken when it opens)
   // keeps two programs off one port, and a running window holds only its own.
-  Tool tool(*options, settings, enumerator, freeCell);
+
+  // KR5100SK_TRACE or the settings' switch: a failed batch run can be traced.
+  std::shared_ptr<WireTrace> trace;
+  if (const WireTraceChoice choice = ChooseWireTrace(settings.wireTrace); choice.on) {
+    trace = std::make_shared<WireTrace>(choice.path);
+    if (!trace->ok()) {
+      Error("záznam komunikácie sa nedá zapísať do " + choice.path);
+      trace.reset();
+    }
+  }
+
+  Tool tool(*options, settings, enumerator, freeCell, std::move(trace));
   return tool.Run(file ? &*file : nullptr, password);
 }

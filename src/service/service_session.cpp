@@ -72,6 +72,7 @@ std::optional<FoundModule> ServiceSession::Find(TDetectMode mode, const DetectSt
   }
   portProblems_ = ui.problems;
   if (!ui.connected) return std::nullopt;
+  ui.found.baud = port_.BaudRate();
   return ui.found;
 }
 
