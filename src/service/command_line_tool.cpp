@@ -43,6 +43,9 @@ std::string FileRefusal(const std::string& path, const ImageFileResult& r) {
   if (r.status == ImageFileStatus::ShortFile)
     return path + ": nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
            std::to_string(kEepromImageSize) + " bajtov). Do FM sa nič nezapísalo.";
+  if (r.status == ImageFileStatus::LongFile)
+    return path + ": nie je obraz EEPROM (" + std::to_string(r.bytesRead) + " bajtov, obraz má presne " +
+           std::to_string(kEepromImageSize) + "). Do FM sa nič nezapísalo.";
   return path + ": súbor sa nedá prečítať. Do FM sa nič nezapísalo.";
 }
 
