@@ -217,7 +217,7 @@ namespace {
 
 // "Zrušiť" lets the copy being written end whole and starts no other.
 TEST_F(ReceiptOnSimulator, ZrusitEndsTheCopiesAfterAWholeCopy) {
-  page.itemEdit(0)->setText(QString(4000, QChar(0x78)));
+  page.itemEdit(0)->setText(QString(3000, QChar(0x78)));  // a copy the module still takes whole
   page.priceEdit(0)->setText("1");
   page.copiesEdit()->setText("100");
   pressWhen = [&](int presses) { return presses == 0 && host.panel.size() >= 2; };
