@@ -217,25 +217,39 @@ namespace {
 
 // "Zrušiť" lets the copy being written end whole and starts no other.
 TEST_F(ReceiptOnSimulator, ZrusitEndsTheCopiesAfterAWholeCopy) {
-  page.itemEdit(0)->setText(QString(3000, QChar(0x78)));  // a copy the module still takes whole
-  page.priceEdit(0)->setText("1");
+  // Long enough copies that 100 of them fill the line for a while.
+  for (int i = 0; i < 5; ++i) {
+    page.itemEdit(i)->setText(QString(64, QChar(0x61 + i)));
+    page.priceEdit(i)->setText("1");
+  }
   page.copiesEdit()->setText("100");
-  pressWhen = [&](int presses) { return presses == 0 && host.panel.size() >= 2; };
+  // The module stops reading, so the copies wait on the line: pressed then,
+  // the module reads again, and the copy being written ends whole.
+  host.session.sim().stop();
+  bool resumed = false;
+  pressWhen = [&](int presses) {
+    if (presses == 0) return !host.panel.empty();
+    if (!resumed) {
+      resumed = true;
+      host.session.sim().start();
+    }
+    return false;
+  };
   page.printButton()->click();
 
   EXPECT_EQ(box.presses, 1);
   EXPECT_FALSE(page.printing());
-  ASSERT_TRUE(showed("Tlač zrušená (odoslané kópie: "));
+  ASSERT_TRUE(showed("Tlač zrušená (odoslané kópie: ")) << ::testing::PrintToString(host.session.label.texts());
   int written = -1;
   for (const std::string& t : host.session.label.texts())
     if (t.rfind("Tlač zrušená", 0) == 0) written = std::stoi(t.substr(t.find(": ") + 2));
-  EXPECT_GE(written, 2);
+  EXPECT_GE(written, 1);
   EXPECT_LT(written, 100);
   // Only whole copies went out: the module closed each receipt it began.
   auto items = [&] {
     int n = 0;
     for (const std::string& line : log())
-      if (line.rfind("ESC 1", 0) == 0) ++n;
+      if (line.rfind("ESC 0", 0) == 0) ++n;  // the last item of each copy
     return n;
   };
   EXPECT_TRUE(WaitUntil([&] { return countClosings() == written; }));
