@@ -24,14 +24,15 @@ void recordRoundTrip(std::span<const uint8_t> record, uint8_t terminator, bool r
       ToDeviceCodePageWhole(FromDeviceCodePageEscaped(text, recode), recode);
   check(device.has_value());
   std::vector<uint8_t> back(record.size(), 0xEE);
-  check(terminator == kEtx ? TextToEtxRecord(*device, back) : TextToZeroRecord(*device, back));
+  const bool packed = terminator == kEtx ? TextToEtxRecord(*device, back) : TextToZeroRecord(*device, back);
   size_t end = 0;
   while (end < record.size() && record[end] != terminator) ++end;
   if (end == record.size()) {
-    // No terminator: cut to W - 1 bytes and the terminator takes the last byte.
-    check(std::equal(record.begin(), record.end() - 1, back.begin()));
-    check(back.back() == terminator);
+    // No terminator: W bytes do not fit beside one, and nothing is cut.
+    check(!packed);
+    for (uint8_t b : back) check(b == 0xEE);
   } else {
+    check(packed);
     check(std::equal(record.begin(), record.begin() + static_cast<long>(end) + 1, back.begin()));
   }
 }
@@ -42,10 +43,13 @@ void packAnyText(std::string_view text, size_t width) {
   uint16_t count = 0;
   const bool ok = TextToEtxRecordCounted(text, record, &count);
   for (size_t i = width; i < area.size(); ++i) check(area[i] == 0xEE);
+  const std::optional<size_t> length = PackedLength(text);
+  check(ok == (length && *length < width));
   if (!ok) {
     for (size_t i = 0; i < width; ++i) check(area[i] == 0xEE);
     return;
   }
+  check(count == *length);
   check(count < width && area[count] == kEtx);
   (void)TextToZeroRecord(text, record);
   (void)TextToMemoLines(text);

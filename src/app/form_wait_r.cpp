@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -30,10 +31,28 @@ TFormWaitR::TFormWaitR(QWidget* owner)
   auto* inner = new QVBoxLayout(frame);
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(label);
+  // A long job that can be stopped says so on screen, not only through Escape.
+  cancelButton_ = new QPushButton(QStringLiteral("Zrušiť"), this);
+  cancelButton_->setObjectName(QStringLiteral("BtnWaitCancel"));
+  cancelButton_->setAccessibleName(cancelButton_->text());
+  cancelButton_->setCursor(Qt::ArrowCursor);
+  cancelButton_->hide();
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { Cancel(); });
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(2, 2, 2, 2);
-  outer->addWidget(frame);
+  outer->setSpacing(2);
+  outer->addWidget(frame, 1);
+  outer->addWidget(cancelButton_, 0, Qt::AlignHCenter);
   setAccessibleName(QStringLiteral("Čakajte prosím"));
+}
+
+void TFormWaitR::ShowCancel(bool shown) {
+  cancelButton_->setVisible(shown);
+  setFixedSize(242, shown ? 32 + cancelButton_->sizeHint().height() + 4 : 32);
+}
+
+void TFormWaitR::Cancel() {
+  if (cancel_) cancel_();
 }
 
 void TFormWaitR::CentreOnOwner() {
@@ -46,6 +65,7 @@ void TFormWaitR::CentreOnOwner() {
 }
 
 void TFormWaitR::Show() {
+  ShowCancel(false);  // the exit waits for the workers: nothing to stop there
   CentreOnOwner();
   show();
   raise();
@@ -75,7 +95,7 @@ void TFormWaitR::CheckDone() {
 
 void TFormWaitR::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && cancel_) {
-    cancel_();
+    Cancel();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -85,10 +105,11 @@ TransferResult TFormWaitR::ShowModal() { return ShowModalCancellable({}); }
 
 TransferResult TFormWaitR::ShowModalCancellable(const std::function<void()>& cancel) {
   if (!flags_ || loop_) return TransferResult::Failure;  // no transfer can be waited for
+  cancel_ = cancel;
+  ShowCancel(static_cast<bool>(cancel_));
   CentreOnOwner();
   QEventLoop loop;
   loop_ = &loop;
-  cancel_ = cancel;
   result_ = TransferResult::Failure;
   // The first look is immediate: a transfer may already have ended (a busy
   // link, say), and a file read must not flash the box.
@@ -103,5 +124,6 @@ TransferResult TFormWaitR::ShowModalCancellable(const std::function<void()>& can
   hide();
   loop_ = nullptr;
   cancel_ = nullptr;
+  ShowCancel(false);
   return result_;
 }

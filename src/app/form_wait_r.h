@@ -4,7 +4,8 @@
 // until the worker sets TransferDone, and returns the outcome. It closes on
 // the worker's report (TransferFlags::listener), not on a timer. While a read
 // takes its data from a file the box hides itself so that the file dialog
-// can be used.
+// can be used. A job that can be stopped shows a "Zrušiť" button below the
+// text (Escape does the same).
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "transfer/wait_box.h"
 
 class QEventLoop;
+class QPushButton;
 
 class TFormWaitR : public QWidget, public WaitBox, public DoneListener {
   Q_OBJECT
@@ -30,15 +32,21 @@ class TFormWaitR : public QWidget, public WaitBox, public DoneListener {
   // DoneListener (any thread): posts a look at the flags to this box.
   void TransferFinished() override;
 
+  // "Zrušiť": shown only while a job that can be stopped runs.
+  QPushButton* cancelButton() const { return cancelButton_; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CentreOnOwner();
   void CheckDone();
+  void Cancel();
+  void ShowCancel(bool shown);
   QPointer<QWidget> owner_;
   TransferFlags* flags_ = nullptr;
   QEventLoop* loop_ = nullptr;  // the running modal loop
   TransferResult result_ = TransferResult::Failure;
   std::function<void()> cancel_;
+  QPushButton* cancelButton_ = nullptr;
 };

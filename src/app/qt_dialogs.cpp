@@ -47,6 +47,8 @@ DialogButton QtDialogs::ShowBox(DialogIcon icon, const std::string& caption, con
     if (buttons & ours) set |= theirs;
   if (!set) set = QMessageBox::Ok;
   box.setStandardButtons(set);
+  // Qt would make Yes the default; Enter must not confirm an irreversible step.
+  if (set & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
   if (at) box.move(*at);
   const int pressed = box.exec();
   for (auto [ours, theirs] : kButtons)
@@ -88,7 +90,7 @@ std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request)
 void QtDialogs::setPasswordDialog(PasswordDlg* dialog) { passwordDlg_ = dialog; }
 
 std::optional<std::string> QtDialogs::password() {
-  // One dialog for the whole run: its field keeps the last password typed.
+  // One dialog for the whole run; it empties its field each time it asks.
   if (!passwordDlg_) passwordDlg_ = new PasswordDlg(parent_.data());
   return passwordDlg_->ask();
 }

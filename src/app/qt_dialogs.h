@@ -31,5 +31,4 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> fileDialog(const FileDialogRequest& request, bool save);
   QPointer<QWidget> parent_;
   QPointer<PasswordDlg> passwordDlg_;
-  QString lastPassword_;  // the field keeps its previous content between uses
 };

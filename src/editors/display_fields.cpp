@@ -23,11 +23,14 @@ DisplayTexts DecodeDisplay(const MemoryImage& image) {
 }
 
 std::optional<int> EncodeDisplay(const DisplayTexts& values, MemoryImage& image) {
-  for (int i = 0; i < kTextCount; ++i)
-    if (!TextToEtxRecordCounted(values.texts[i], eeprom::FieldBytes(image, kFields[i]), nullptr))
-      return i;
+  for (int i = 0; i < kTextCount; ++i) {
+    if (values.unchanged[i]) continue;
+    if (!TextToEtxRecordCounted(values.texts[i], eeprom::FieldBytes(image, kFields[i]), nullptr)) return i;
+  }
   eeprom::WriteFlag(image, eeprom::kCB_e_dsp_ctrl, values.readyCheck.value_or(false));
   return std::nullopt;
 }
+
+const eeprom::Field& TextField(int i) { return kFields.at(static_cast<size_t>(i)); }
 
 }  // namespace display

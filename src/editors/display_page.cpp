@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "editors/page_widgets.h"
+#include "model/eeprom_fields.h"
 #include "model/eeprom_map.h"
 #include "transfer/device_services.h"
 #include "transfer/dialogs.h"
@@ -109,7 +110,10 @@ void DisplayPage::PageShown() {
 void DisplayPage::Reload() {
   if (!readRange(eeprom::kDisplejRange.first, eeprom::kDisplejRange.last)) return;
   const display::DisplayTexts d = display::DecodeDisplay(*services().eeprom);
-  for (int i = 0; i < display::kTextCount; ++i) setEscapeText(texts_[i], fromBytes(d.texts[i]));
+  for (int i = 0; i < display::kTextCount; ++i) {
+    setEscapeText(texts_[i], fromBytes(d.texts[i]));
+    shown_[i].remember(texts_[i]->text(), eeprom::FieldBytes(*services().eeprom, display::TextField(i)));
+  }
   if (d.readyCheck) ready_->setChecked(*d.readyCheck);
   clearChanged();
 }
@@ -124,10 +128,14 @@ void DisplayPage::Save() {
       return;
     }
     d.texts[i] = std::move(*bytes);
+    // A field the user left alone goes back as it was read, byte for byte
+    // (a record the module filled to the brim included).
+    d.unchanged[i] = shown_[i].unedited(texts_[i]->text()) &&
+                     shown_[i].restore(eeprom::FieldBytes(*services().eeprom, display::TextField(i)));
   }
   d.readyCheck = ready_->isChecked();
-  if (display::EncodeDisplay(d, *services().eeprom)) {
-    badCommand();
+  if (const std::optional<int> bad = display::EncodeDisplay(d, *services().eeprom)) {
+    refusePacking(d.texts[*bad], display::TextField(*bad).width);
     return;
   }
   writeInBackground(eeprom::kDisplejRange.first, eeprom::kDisplejRange.last);

@@ -5,6 +5,7 @@
 
 #include "editors/display_fields.h"
 #include "editors/editor_page.h"
+#include "editors/shown_record.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,6 +34,7 @@ class DisplayPage : public EditorPage {
   void refreshConfigNames();
 
   std::array<QLineEdit*, display::kTextCount> texts_{};
+  std::array<ShownRecord, display::kTextCount> shown_{};  // what each field showed after the read
   QCheckBox* ready_ = nullptr;       // CB_e_dsp_ctrl
   QComboBox* configs_ = nullptr;     // DisplayConfigComboBox
   QPushButton* loadConfigBtn_ = nullptr;

@@ -1,5 +1,7 @@
 #include "editors/editor_page.h"
 
+#include "editors/record_fit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
@@ -206,14 +208,24 @@ bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t l
   return services().waitBox->ShowModal() == TransferResult::Success;
 }
 
+// A job stopped with "Zrušiť" (or Escape) on the wait box.
+constexpr const char* kCancelledText = "Zrušené";
+
 bool EditorPage::runJob(PortJob job, bool cancellable) {
   if (!connected() || !services().exchange || !services().waitBox) return false;
   cancelDeferredReload();  // the page talks to the module itself now
   DeviceServices& s = services();
   s.exchange->Start(std::move(job));
+  bool cancelled = false;
   const TransferResult result =
-      cancellable ? s.waitBox->ShowModalCancellable([worker = s.exchange] { worker->Cancel(); })
+      cancellable ? s.waitBox->ShowModalCancellable([&cancelled, worker = s.exchange] {
+        cancelled = true;
+        worker->Cancel();
+      })
                   : s.waitBox->ShowModal();
+  // The job says nothing when it is stopped; its last progress text must not
+  // keep turning as if it still ran.
+  if (cancelled && result != TransferResult::Success && s.messages) s.messages->ShowInfo(kCancelledText);
   return result == TransferResult::Success;
 }
 
@@ -256,8 +268,14 @@ bool EditorPage::sendCommandReported(const std::string& bytes, const std::string
   return sent;
 }
 
-void EditorPage::badCommand() {
-  if (servicesReady() && services().messages) services().messages->ShowError(kBadCommandText);
+void EditorPage::badCommand() { refuse(kBadCommandText); }
+
+void EditorPage::refusePacking(std::string_view bytes, size_t width) {
+  refuse(PackRefusal(bytes, width).value_or(kBadCommandText));
+}
+
+void EditorPage::refuse(const std::string& text) {
+  if (servicesReady() && services().messages) services().messages->ShowError(text);
 }
 
 bool EditorPage::recoding() const {

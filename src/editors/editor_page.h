@@ -47,6 +47,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editors/page_host.h"
@@ -170,6 +171,11 @@ class EditorPage : public QWidget {
 
   // "Nesprávny príkaz !" in the status bar.
   void badCommand();
+  // Why bytes did not pack into a record of width bytes, in the status bar:
+  // too long (naming the limit) or "Nesprávny príkaz !".
+  void refusePacking(std::string_view bytes, size_t width);
+  // Any other refusal text, in the status bar.
+  void refuse(const std::string& text);
 
   // "Now": the services' clock (tests fix it), the system's before they exist.
   const Clock& clock() const;

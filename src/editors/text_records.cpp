@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editors/record_fit.h"
 #include "model/eeprom_fields.h"
 #include "model/text_packing.h"
 
@@ -25,7 +26,7 @@ size_t StoredLength(const MemoryImage& image, const eeprom::Field& field) {
 
 bool EncodeTextField(MemoryImage& image, const eeprom::Field& field, std::string_view text) {
   switch (field.enc) {
-    case eeprom::Enc::Z: return eeprom::WriteZText(image, field, text);
+    case eeprom::Enc::Z: return text.size() < field.width && eeprom::WriteZText(image, field, text);
     case eeprom::Enc::ZX: {
       const auto record = eeprom::FieldBytes(image, field);
       return !record.empty() && TextToZeroRecord(text, record);
@@ -36,6 +37,13 @@ bool EncodeTextField(MemoryImage& image, const eeprom::Field& field, std::string
     }
     default: return false;
   }
+}
+
+std::string EncodeRefusal(const eeprom::Field& field, std::string_view text) {
+  const size_t limit = field.width > 0 ? field.width - 1 : 0;
+  if (field.enc == eeprom::Enc::Z)  // no escapes: each character is a byte
+    return text.size() > limit ? TextTooLongText(text.size(), limit) : std::string("Nesprávny príkaz !");
+  return PackRefusal(text, field.width).value_or("Nesprávny príkaz !");
 }
 
 void TerminateRecords(MemoryImage& image, std::span<const eeprom::Field> records) {

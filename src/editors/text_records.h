@@ -18,9 +18,12 @@ std::string DecodeTextField(const MemoryImage& image, const eeprom::Field& field
 // Bytes the record holds before its terminator (0 for Z and ZX, ETX for EX); the whole width
 // when there is none.
 size_t StoredLength(const MemoryImage& image, const eeprom::Field& field);
-// Z: cut to width - 1 bytes, then a 0. ZX / EX: packed; false on a malformed
-// escape, and then the record is untouched.
+// Z: the bytes, then a 0. ZX / EX: packed. False, with the record untouched,
+// for a malformed escape or a text longer than width - 1 stored bytes.
 bool EncodeTextField(MemoryImage& image, const eeprom::Field& field, std::string_view text);
+// Why EncodeTextField refused the text: too long (naming the limit) or
+// "Nesprávny príkaz !".
+std::string EncodeRefusal(const eeprom::Field& field, std::string_view text);
 
 // Puts a 0 into the last byte of each record (the reload of "Ostatné" and
 // "Konfigurácia" does it, so that a record the module filled to the brim

@@ -78,8 +78,12 @@ void TextSubPage::Save() {
     if (b.shown.unedited(text) && b.shown.restore(eeprom::FieldBytes(image, b.field))) continue;
     const std::optional<std::string> bytes =
         b.memo ? MemoTextToDevice(text, recode) : PageTextToDevice(text, recode);
-    if (!bytes || !texty::EncodeTextField(image, b.field, *bytes)) {
+    if (!bytes) {
       badCommand();
+      return;
+    }
+    if (!texty::EncodeTextField(image, b.field, *bytes)) {
+      refuse(texty::EncodeRefusal(b.field, *bytes));
       return;
     }
   }

@@ -3,6 +3,9 @@
 
 inline constexpr const char* kFlashStatusText = "Naplnenie programu";
 inline constexpr const char* kProgrammingFailedText = "Chyba programovania";
+// The boot loader stays: the firmware can be programmed again.
+inline constexpr const char* kProgrammingCancelledText =
+    "Programovanie zrušené: firmware v module nie je úplný, naprogramujte ho znova.";
 inline constexpr const char* kBadFirmwareFileText = "Chybný flash súbor !";
 inline constexpr const char* kBadBootFileText = "Chybný flash Boot súbor !";
 inline constexpr const char* kTransferErrorText = "Chyba prenosu !";

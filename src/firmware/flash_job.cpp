@@ -28,11 +28,15 @@ bool ReadBootBanner(TRFPort& port, std::string& banner) {
   }
 }
 
-FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, const FlashProgress& progress) {
+FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, const FlashProgress& progress,
+                              const std::atomic<bool>* stopAfterBlock) {
+  const auto stopped = [stopAfterBlock] {
+    return CurrentThreadStopRequested() || (stopAfterBlock && stopAfterBlock->load(std::memory_order_acquire));
+  };
   const size_t count = FlashBlockCount(file.size());
   size_t sent = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (CurrentThreadStopRequested()) return FlashSendResult::Stopped;
+    if (stopped()) return FlashSendResult::Stopped;
     const FlashBlock block = FlashBlockAt(file, i);
     if (!BlockWrite(port, block.address, block.data.data(), MemorySelector::F)) {
       return CurrentThreadStopRequested() ? FlashSendResult::Stopped : FlashSendResult::BlockFailed;
@@ -40,7 +44,7 @@ FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, c
     sent += block.fileBytes;
     if (progress) progress(sent);
   }
-  if (CurrentThreadStopRequested()) return FlashSendResult::Stopped;
+  if (stopped()) return FlashSendResult::Stopped;
   // The boot loader does not answer; an end request not sent whole is no success.
   if (!RunExchange(port, SendOnly(kEndRequest)).ok()) return FlashSendResult::Failed;
   return FlashSendResult::Done;

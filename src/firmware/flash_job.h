@@ -1,6 +1,7 @@
 #pragma once
 // The exchanges of a programming run with the boot loader. They run on the
 // exchange worker (inside a PortJob), never on the user-interface thread.
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,8 +24,10 @@ enum class FlashSendResult {
 using FlashProgress = std::function<void(size_t bytesSent)>;
 
 // Sends the whole file to memory 'F' block by block (firmware_file.h), then
-// ESC E. A stop request is honoured between blocks.
-FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, const FlashProgress& progress);
+// ESC E. A stop request is honoured between blocks; so is *stopAfterBlock
+// (the user's "Zrušiť"), which never cuts a block short.
+FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, const FlashProgress& progress,
+                              const std::atomic<bool>* stopAfterBlock = nullptr);
 
 // The bytes typed into the terminal, written as they are.
 bool WriteTerminalBytes(TRFPort& port, const std::string& bytes);

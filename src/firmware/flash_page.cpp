@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "editors/page_widgets.h"
 #include "firmware/firmware_file.h"
@@ -158,11 +160,12 @@ void FlashPage::giveLinkBack(bool waitForJobs) {
   if (servicesReady() && services().owner) services().owner->Release();
 }
 
-bool FlashPage::runPortJob(PortJob job) {
+bool FlashPage::runPortJob(PortJob job, std::function<void()> cancel) {
   if (!leaseHeld_ || !servicesReady() || !services().exchange || !services().waitBox) return false;
   waitForOwnJobs();
   services().exchange->Start(std::move(job));
-  return services().waitBox->ShowModal() == TransferResult::Success;
+  WaitBox& box = *services().waitBox;
+  return (cancel ? box.ShowModalCancellable(cancel) : box.ShowModal()) == TransferResult::Success;
 }
 
 void FlashPage::PageShown() {
@@ -295,6 +298,13 @@ DialogButton FlashPage::positionedBox(DialogIcon icon, const std::string& text, 
                                        w.top() + w.height() / 2 - 30);
 }
 
+void FlashPage::sendingEnded() {
+  if (!sendCancelled_) return giveUp();
+  if (servicesReady() && services().messages) services().messages->ShowError(kProgrammingCancelledText);
+  bar_->setValue(0);
+  attachTerminal();
+}
+
 void FlashPage::giveUp() {
   if (servicesReady() && services().messages) services().messages->ShowError(kProgrammingFailedText);
   bar_->setValue(0);
@@ -342,12 +352,21 @@ FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
   const int run = ++runs;
   sendRun_ = run;
   FlashPage* page = this;  // lives for the whole run; the workers stop before it goes
-  runPortJob([bytes, result, page, run](TRFPort& port) {
-    *result = SendFlashFile(port, *bytes, [page, run](size_t sent) {
-      QMetaObject::invokeMethod(page, [page, run, sent] { page->showProgress(run, sent); }, Qt::QueuedConnection);
-    });
-    return *result == FlashSendResult::Done;
-  });
+  // "Zrušiť" stops between blocks: a block cut short is never left behind.
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  runPortJob(
+      [bytes, result, page, run, stop](TRFPort& port) {
+        *result = SendFlashFile(
+            port, *bytes,
+            [page, run](size_t sent) {
+              QMetaObject::invokeMethod(page, [page, run, sent] { page->showProgress(run, sent); },
+                                        Qt::QueuedConnection);
+            },
+            stop.get());
+        return *result == FlashSendResult::Done;
+      },
+      [stop] { stop->store(true, std::memory_order_release); });
+  sendCancelled_ = stop->load(std::memory_order_acquire) && *result == FlashSendResult::Stopped;
   sendRun_ = 0;
   // A job that never ran (the link taken meanwhile) left the result at Failed.
   return *result;
@@ -407,7 +426,7 @@ void FlashPage::FlashBtnClick() {
     switch (sendFile(boot)) {
       case FlashSendResult::Done: break;
       case FlashSendResult::BlockFailed: return refuse(kTransferErrorText);
-      default: return giveUp();
+      default: return sendingEnded();
     }
     services().messages->ShowInfo(kFlashBootOkText);
     box(DialogIcon::Information, kFlashBootOkText, kOk);
@@ -422,7 +441,7 @@ void FlashPage::FlashBtnClick() {
   switch (sendFile(file)) {
     case FlashSendResult::Done: break;
     case FlashSendResult::BlockFailed: return refuse(kTransferErrorText);
-    default: return giveUp();
+    default: return sendingEnded();
   }
   attachTerminal();
   services().messages->ShowInfo(kFlashOkText);

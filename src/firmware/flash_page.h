@@ -66,7 +66,8 @@ class FlashPage : public EditorPage {
   void waitForOwnJobs();
   void giveLinkBack(bool waitForJobs = true);
   // Runs a port job on the exchange worker behind the wait box.
-  bool runPortJob(PortJob job);
+  // cancel, when given, makes the wait box offer "Zrušiť".
+  bool runPortJob(PortJob job, std::function<void()> cancel = {});
   void connectPort(const QString& name);
   void connected();
   void failureStep();
@@ -75,6 +76,8 @@ class FlashPage : public EditorPage {
 
   // The programming run's endings.
   void giveUp();
+  // The sending stopped with "Zrušiť", or the run failed otherwise.
+  void sendingEnded();
   // The error box (Abort), then "Chyba programovania".
   void refuse(const std::string& boxText);
   FlashSendResult sendFile(const std::vector<uint8_t>& file);
@@ -101,6 +104,7 @@ class FlashPage : public EditorPage {
   bool programming_ = false;
   int64_t sendStartMs_ = 0;
   int sendRun_ = 0;  // which sending the progress posts belong to; 0: none runs
+  bool sendCancelled_ = false;  // the last sending was stopped with "Zrušiť"
   QString programDir_;
   QStringList dataDirs_;
 };

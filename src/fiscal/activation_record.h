@@ -11,10 +11,11 @@ class MemoryImage;
 
 inline constexpr const char* kActivationPassword = "PW5719RT";
 inline constexpr const char* kActivationWrongPasswordText = "Nesprávne zadané heslo !";
+// One sentence a line: run together they read as one garbled sentence.
 inline constexpr const char* kActivationWarningText =
-    "! ! ! Pozor ! ! !Po aktivácii nebude možné prepísať DKP!Skutečne chcete proviesť túto aktiváciu?";
+    "! ! ! Pozor ! ! !\nPo aktivácii nebude možné prepísať DKP!\nSkutečne chcete proviesť túto aktiváciu?";
 inline constexpr const char* kActivationClockQuestion =
-    "Dátum a čas aktivácie bude nastavený podľa času vášho počítača! Je váš čas v poriadku ?";
+    "Dátum a čas aktivácie bude nastavený podľa času vášho počítača!\nJe váš čas v poriadku ?";
 
 // Exactly the activation password: same letters, same case.
 bool IsActivationPassword(const std::string& typed);

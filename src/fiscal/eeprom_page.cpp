@@ -28,12 +28,17 @@ const char* const kBackupFailedText = "Chyba načítania";
 const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
 const char* const kWriteOkText = "Zápis v poriadku";
 const char* const kWriteErrorText = "! Chyba zápisu !";
+const char* const kMasterResetQuestion = "Vykonať MASTER reset?\nNastavenie modulu sa vymaže.";
+const char* const kMasterResetNotDoneText = "MASTER reset nebol vykonaný";
 
 // Why a restore file was refused; the image and the module stay as they were.
 std::string RestoreRefusal(const ImageFileResult& r) {
   if (r.status == ImageFileStatus::ShortFile)
     return "Súbor nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
            std::to_string(kEepromImageSize) + " bajtov). Do FM sa nič nezapísalo.";
+  if (r.status == ImageFileStatus::LongFile)
+    return "Súbor nie je obraz EEPROM (" + std::to_string(r.bytesRead) + " bajtov, obraz má presne " +
+           std::to_string(kEepromImageSize) + "). Do FM sa nič nezapísalo.";
   return "Súbor sa nedá prečítať. Do FM sa nič nezapísalo.";
 }
 
@@ -41,6 +46,9 @@ std::string CompareRefusal(const ImageFileResult& r) {
   if (r.status == ImageFileStatus::ShortFile)
     return "Súbor nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
            std::to_string(kEepromImageSize) + " bajtov).";
+  if (r.status == ImageFileStatus::LongFile)
+    return "Súbor nie je obraz EEPROM (" + std::to_string(r.bytesRead) + " bajtov, obraz má presne " +
+           std::to_string(kEepromImageSize) + ").";
   return "Súbor sa nedá prečítať.";
 }
 
@@ -155,14 +163,20 @@ void EepromPage::BtnEepromSaveClick() {
   writeInBackground(kRestoreWrite.first, kRestoreWrite.last);
 }
 
-void EepromPage::BtnResetReloadClick() {
-  if (!readRange(eeprom::kResetCounterRange.first, eeprom::kResetCounterRange.last)) return;
-  LabelResetCount->setText(QString::number((*services().eeprom)[eeprom::kResetCount.address]));
+void EepromPage::BtnResetReloadClick() { readResetCounter(); }
+
+std::optional<int> EepromPage::readResetCounter() {
+  if (!readRange(eeprom::kResetCounterRange.first, eeprom::kResetCounterRange.last)) return std::nullopt;
+  const int count = (*services().eeprom)[eeprom::kResetCount.address];
+  LabelResetCount->setText(QString::number(count));
+  LabelResetCount->setAccessibleName(LabelResetCount->text());
+  return count;
 }
 
 void EepromPage::BtnMakeResetClick() {
   if (!servicesReady() || !services().dialogs) return;
   DeviceServices& s = services();
+  if (s.dialogs->message(DialogIcon::Warning, std::string(), kMasterResetQuestion, kYes | kNo) != kYes) return;
   const auto password = s.dialogs->password();
   if (!password) return;
   const auto bytes = toBytes(QString::fromStdString(*password));
@@ -170,7 +184,21 @@ void EepromPage::BtnMakeResetClick() {
     badCommand();
     return;
   }
-  sendCommandReported(MasterResetCommand(*bytes), kWriteOkText, kWriteErrorText);
+  // The module says nothing back, and judges the password itself: only its
+  // counter tells whether the reset happened.
+  const std::optional<int> before = readResetCounter();
+  if (!before) return;  // the worker has said why; nothing was sent
+  if (!sendCommand(MasterResetCommand(*bytes))) {
+    if (s.messages) s.messages->ShowError(kWriteErrorText);
+    return;
+  }
+  const std::optional<int> after = readResetCounter();
+  if (!after) return;  // the worker has said why
+  if (!s.messages) return;
+  if (*after != *before)  // a full counter may start again at 0
+    s.messages->ShowInfo(kWriteOkText);
+  else
+    s.messages->ShowError(kMasterResetNotDoneText);
 }
 
 void EepromPage::BtnCompareClick() {

@@ -1,6 +1,8 @@
 #pragma once
 // "Eeprom": the whole configuration image to a file and back, and the
 // module's master reset with its counter. Shown only in setup mode.
+#include <optional>
+
 #include "editors/editor_page.h"
 
 class ImageCompareList;
@@ -20,7 +22,8 @@ class EepromPage : public EditorPage {
   void BtnEepromSaveClick();
   // Master-reset counter ("Načítaj z FM"); also run when the setup page is shown.
   void BtnResetReloadClick();
-  // "Vykonaj".
+  // "Vykonaj": asks (No by default), takes the password, sends the reset and
+  // reports from the counter read before and after it.
   void BtnMakeResetClick();
   // "Porovnaj so súborom": the module's image against an image file, field by field.
   void BtnCompareClick();
@@ -35,4 +38,8 @@ class EepromPage : public EditorPage {
   QPushButton *BtnEepromLoad, *BtnEepromSave, *BtnResetReload, *BtnMakeReset, *BtnCompare;
   ImageCompareList* compareList;
   QLabel* LabelResetCount;
+
+ private:
+  // Reads the counter into LabelResetCount; nullopt when the read failed.
+  std::optional<int> readResetCounter();
 };

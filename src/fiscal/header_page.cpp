@@ -230,8 +230,12 @@ void HeaderPage::BtnSave_p_headClick() {
   if (!asRead) {
     text = memoToDevice(MemoText(Edit_p_head));
     std::vector<uint8_t> trial(prom::kHeadTextSize);
-    if (!text || !TextToEtxRecord(*text, trial)) {
+    if (!text) {
       badCommand();
+      return;
+    }
+    if (!TextToEtxRecord(*text, trial)) {  // a malformed escape, or more than the record holds
+      refusePacking(*text, trial.size());
       return;
     }
   }
@@ -291,10 +295,25 @@ void HeaderPage::BtnHeadReloadClick() {
 void HeaderPage::BtnHeadSaveClick() {
   if (!servicesReady() || !eepromReadOk()) return;
   MemoryImage& e = *services().eeprom;
+  // A printer init too long for its record is refused before the header part
+  // goes out, like everything else that does not fit.
+  std::optional<std::string> init;
+  if (prnInitEdited_ || !prnInitCopy_.taken()) {
+    init = toBytes(Edit_e_prn_init->text());
+    const std::optional<size_t> stored = init ? PackedLength(*init) : std::nullopt;
+    if (stored && *stored >= eeprom::kEdit_e_prn_init.width) {
+      refusePacking(*init, eeprom::kEdit_e_prn_init.width);
+      return;
+    }
+  }
   if (eHeadEdited_ || !eHeadCopy_.restore(e)) {
     const std::optional<std::string> text = memoToDevice(MemoText(Edit_e_head));
-    if (!text || !header::PackSupplementalText(e, *text)) {
+    if (!text) {
       badCommand();
+      return;
+    }
+    if (!header::PackSupplementalText(e, *text)) {
+      refusePacking(*text, eeprom::kEdit_e_head.width);
       return;
     }
   }
@@ -312,13 +331,19 @@ void HeaderPage::BtnHeadSaveClick() {
 
   if (prnInitEdited_ || !prnInitCopy_.restore(e)) {
     // Printer bytes: never converted between code pages.
-    const std::optional<std::string> init = toBytes(Edit_e_prn_init->text());
+    if (!init) init = toBytes(Edit_e_prn_init->text());
     if (!init || !header::PackPrinterInit(e, *init)) {
       if (services().messages) services().messages->ShowError(kPrnInitErrorText);
       return;
     }
   }
-  writeAndWait(eeprom::kPrnInitRange.first, eeprom::kPrnInitRange.last);
+  if (!writeAndWait(eeprom::kPrnInitRange.first, eeprom::kPrnInitRange.last)) return;
+  // The module holds what the page shows now: leaving must not offer to
+  // write it all again. An unsaved fiscal-header edit keeps the flag.
+  eHeadCopy_.take(e);
+  prnInitCopy_.take(e);
+  eHeadEdited_ = prnInitEdited_ = false;
+  if (!pHeadEdited_) clearChanged();
 }
 
 void HeaderPage::appendSequence(QComboBox* box, QPlainTextEdit* memo) {
@@ -341,9 +366,11 @@ void HeaderPage::loadTextFile(QPlainTextEdit* memo) {
   request.mustExist = true;
   const std::optional<std::string> path = dialogs.openFile(request);
   if (!path) return;
-  const std::optional<std::string> bytes = ReadHeaderFile(*path);
+  bool tooLarge = false;
+  const std::optional<std::string> bytes = ReadHeaderFile(*path, &tooLarge);
   if (!bytes) {
-    dialogs.message(DialogIcon::Error, std::string(), kCannotOpenText, kAbort);
+    dialogs.message(DialogIcon::Error, std::string(), tooLarge ? HeaderFileTooLargeText() : kCannotOpenText,
+                    kAbort);
     return;
   }
   memo->setPlainText(QString::fromStdString(HeaderFileToMemo(*bytes)));

@@ -34,10 +34,18 @@ std::optional<std::string> MemoToHeaderFile(std::string_view memoUtf8) {
   return file + "\r\n";
 }
 
-std::optional<std::string> ReadHeaderFile(const std::string& path) {
+std::string HeaderFileTooLargeText() {
+  return "Súbor je príliš veľký (viac ako " + std::to_string(kMaxHeaderFileBytes) + " bajtov).";
+}
+
+std::optional<std::string> ReadHeaderFile(const std::string& path, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(path, kMaxHeaderFileBytes + 1, bytes).ok()) return std::nullopt;
-  if (bytes.size() > kMaxHeaderFileBytes) return std::nullopt;
+  if (bytes.size() > kMaxHeaderFileBytes) {
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  }
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -17,7 +17,11 @@ std::string HeaderFileToMemo(std::string_view fileBytes);
 // has no byte in code page 1250.
 std::optional<std::string> MemoToHeaderFile(std::string_view memoUtf8);
 
-// Whole-file read (nullopt: cannot open or read, or longer than kMaxHeaderFileBytes) and
-// write (false: cannot create, write or close).
-std::optional<std::string> ReadHeaderFile(const std::string& path);
+// "Súbor je príliš veľký (viac ako 1048576 bajtov)."
+std::string HeaderFileTooLargeText();
+
+// Whole-file read (nullopt: cannot open or read, or longer than kMaxHeaderFileBytes; then
+// *tooLarge, when given, tells the second from the first) and write (false: cannot create,
+// write or close).
+std::optional<std::string> ReadHeaderFile(const std::string& path, bool* tooLarge = nullptr);
 bool WriteHeaderFile(const std::string& path, std::string_view bytes);

@@ -41,8 +41,8 @@ PasswordDlg::PasswordDlg(QWidget* parent) : QDialog(parent) {
 }
 
 std::optional<std::string> PasswordDlg::ask() {
+  password_->clear();
   password_->setFocus();
-  password_->selectAll();
   if (exec() != QDialog::Accepted) return std::nullopt;
   return password_->text().toStdString();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // "Heslo": asks for a service password (image restore, master reset,
-// activation). The field keeps what was typed last time, so a repeated action
-// needs no retyping.
+// activation). The field is empty each time it asks: a remembered password
+// would let one Enter repeat an irreversible step.
 #include <QDialog>
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <sys/stat.h>
@@ -39,11 +40,17 @@ ImageFileResult ReadFileBytes(const std::string& path, size_t maxBytes, std::vec
 
 ImageFileResult LoadImageFile(const std::string& path, MemoryImage& image) {
   std::vector<uint8_t> bytes;
-  ImageFileResult result = ReadFileBytes(path, image.size(), bytes);
+  // One byte more than an image tells a longer file from an image.
+  ImageFileResult result = ReadFileBytes(path, image.size() + 1, bytes);
   if (!result.ok()) return result;
   if (bytes.size() < image.size()) return {ImageFileStatus::ShortFile, bytes.size()};
+  if (bytes.size() > image.size()) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return {ImageFileStatus::LongFile, ec ? bytes.size() : static_cast<size_t>(size)};
+  }
   std::copy(bytes.begin(), bytes.end(), image.data());
-  return result;
+  return {ImageFileStatus::Ok, bytes.size()};
 }
 
 ImageFileResult SaveImageFile(const std::string& path, const MemoryImage& image) {

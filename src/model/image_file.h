@@ -14,6 +14,7 @@ enum class ImageFileStatus {
   CannotOpen,  // missing, unreadable, a directory...
   ReadError,   // opened, but reading failed part way
   ShortFile,   // fewer bytes than the image holds; bytesRead says how many
+  LongFile,    // more bytes than the image holds: no image; bytesRead is the file's size
   WriteError,  // could not create, write or close the file
 };
 
@@ -27,9 +28,9 @@ struct ImageFileResult {
 // (however short); the bytes are returned through `out`, never more than maxBytes.
 ImageFileResult ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
-// Replaces the whole image with the file's first image.size() bytes. A file that cannot be read
-// or is shorter than the image leaves the image untouched (ShortFile with the count read).
-// Extra bytes past the image size are ignored.
+// Replaces the whole image with the file's bytes. Only a file of exactly image.size() bytes is an
+// image: a file that cannot be read, is shorter (ShortFile with the count read) or longer
+// (LongFile with its size) leaves the image untouched.
 ImageFileResult LoadImageFile(const std::string& path, MemoryImage& image);
 
 // Writes the whole image; WriteError when the file cannot be created or fully written.

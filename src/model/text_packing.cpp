@@ -56,7 +56,8 @@ bool Pack(std::string_view text, std::span<uint8_t> record, uint8_t terminator, 
   std::vector<uint8_t> work(w);
   size_t n = 0;
   size_t p = 0;
-  while (p < text.size() && n < w) {
+  while (p < text.size()) {
+    if (n == w - 1) return false;  // no room left for this byte and the terminator
     if (text[p] != '~') {
       work[n++] = static_cast<uint8_t>(text[p]);
       ++p;
@@ -67,13 +68,6 @@ bool Pack(std::string_view text, std::span<uint8_t> record, uint8_t terminator, 
     if (!next) return false;
     work[n++] = value;
     p = *next;
-  }
-  // The rest of a text that does not fit is dropped unread, so a bad escape there goes unnoticed.
-  if (n == w) {
-    work[w - 1] = terminator;
-    std::copy(work.begin(), work.end(), record.begin());
-    if (count) *count = w - 1;
-    return true;
   }
   work[n] = terminator;
   std::copy(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(n + 1), record.begin());
@@ -107,6 +101,21 @@ bool TextToEtxRecordCounted(std::string_view text, std::span<uint8_t> record, ui
   if (!Pack(text, record, kEtx, &stored)) return false;
   if (count) *count = static_cast<uint16_t>(stored);
   return true;
+}
+
+std::optional<size_t> PackedLength(std::string_view text) {
+  size_t n = 0;
+  for (size_t p = 0; p < text.size(); ++n) {
+    if (text[p] != '~') {
+      ++p;
+      continue;
+    }
+    uint8_t value = 0;
+    const auto next = ParseEscape(text, p, value);
+    if (!next) return std::nullopt;
+    p = *next;
+  }
+  return n;
 }
 
 std::string MemoLinesToText(const std::vector<std::string>& lines) {

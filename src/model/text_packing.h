@@ -3,6 +3,7 @@
 // "~" decimal "~" (ESC is "~27~"); every other character stands for itself. Texts are strings of
 // single bytes; a record is a span of its W bytes inside an image.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,15 +19,19 @@ std::string EtxRecordToText(std::span<const uint8_t> record);
 std::string ZeroRecordToText(std::span<const uint8_t> record);
 std::string BytesToText(std::span<const uint8_t> bytes);
 
-// Text -> record of W = record.size() bytes. At most W - 1 stored bytes plus the terminator; a
-// longer text is cut to W - 1 bytes without notice and still succeeds. An escape is one byte:
-// between the tildes 1 ... 8 decimal digits worth 0 ... 255 (leading zeros accepted; no sign,
-// blanks or hex prefix). A malformed escape fails, and a failed packing leaves the record
+// Text -> record of W = record.size() bytes: at most W - 1 stored bytes plus the terminator. An
+// escape is one byte: between the tildes 1 ... 8 decimal digits worth 0 ... 255 (leading zeros
+// accepted; no sign, blanks or hex prefix). A malformed escape fails, and so does a text of more
+// than W - 1 stored bytes: a text is never cut without a word. A failed packing leaves the record
 // untouched. Bytes after the terminator keep their values. A record of 0 bytes cannot be packed.
 bool TextToEtxRecord(std::string_view text, std::span<uint8_t> record);
 bool TextToZeroRecord(std::string_view text, std::span<uint8_t> record);
 // As TextToEtxRecord; on success *count (when given) = stored bytes before the ETX.
 bool TextToEtxRecordCounted(std::string_view text, std::span<uint8_t> record, uint16_t* count);
+
+// The bytes the text stores once packed (an escape is one); nullopt for a malformed escape. A
+// record of W bytes takes the text when this is at most W - 1.
+std::optional<size_t> PackedLength(std::string_view text);
 
 // Memo fields: each line followed by CR LF, the last one included.
 std::string MemoLinesToText(const std::vector<std::string>& lines);

@@ -253,6 +253,9 @@ bool JournalPage::loadHeader(int64_t n) {
 
 void JournalPage::displayHeader() {
   const JournalHeader& h = *header_;
+  // The text on screen belongs to the header before: it goes, whatever the
+  // text read that may follow does.
+  EditHeadData->clear();
   SetValue(LabelHdrsBCislo, QString::number(h.number));
   SetValue(LabelHdrsBDatum, DateText(h.date));
   SetValue(LabelHdrsBAdresa, QString::number(h.textStart));
@@ -264,12 +267,12 @@ void JournalPage::displayHeader() {
 }
 
 void JournalPage::readText() {
+  EditHeadData->clear();
   const std::optional<journal::TextBlocks> range = journal::TextBlocksOf(header_->textStart, header_->textEnd);
   if (!range) {
     showError(TransferFailureText(TransferDirection::Read));
     return;
   }
-  EditHeadData->clear();
   TReadMCardThread request(*range, recoding(), feedback());
   if (!runJournalJob(request.job())) return;
   if (const std::optional<std::string> text = request.result()) setText(*text);

@@ -23,12 +23,14 @@
 #include "model/eeprom_map.h"
 #include "model/prom_layout.h"
 #include "reports/receipt_amount.h"
+#include "reports/copies_up_down.h"
 #include "reports/receipt_copies_job.h"
 #include "reports/receipt_labels.h"
 #include "transfer/device_services.h"
 #include "transfer/exchange_worker.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
+#include "transfer/wait_box.h"
 
 namespace {
 
@@ -38,39 +40,6 @@ constexpr const char* kPrintedText = "Doklad vytláčený OK";
 constexpr int kShownPayments = 10;
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The copies field with its up-down control: the arrows step from 1 to 100,
-// the field itself takes any text (the composer refuses what is not a count).
-class CopiesUpDown : public QAbstractSpinBox {
- public:
-  explicit CopiesUpDown(QWidget* parent) : QAbstractSpinBox(parent) {
-    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    setKeyboardTracking(true);
-  }
-  using QAbstractSpinBox::lineEdit;
-
-  QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
-  void fixup(QString&) const override {}
-
-  void stepBy(int steps) override {
-    const int now = value().value_or(receipt::kMinCopies);
-    const int next = std::clamp(now + steps, receipt::kMinCopies, receipt::kMaxCopies);
-    lineEdit()->setText(QString::number(next));
-  }
-
- protected:
-  StepEnabled stepEnabled() const override {
-    const std::optional<int> v = value();
-    if (!v) return StepUpEnabled | StepDownEnabled;
-    StepEnabled e = StepNone;
-    if (*v < receipt::kMaxCopies) e |= StepUpEnabled;
-    if (*v > receipt::kMinCopies) e |= StepDownEnabled;
-    return e;
-  }
-
- private:
-  std::optional<int> value() const { return receipt::ParseCopies(lineEdit()->text().toStdString()); }
-};
 
 }  // namespace
 
@@ -349,45 +318,65 @@ void ReceiptPage::Compose(receipt::Operation operation) {
 
 void ReceiptPage::StartCopies(std::string command, int copies) {
   DeviceServices& s = services();
-  if (!s.exchange || !s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
+  if (!s.exchange || !s.waitBox || !s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
   printing_ = true;
-  // The job outlives nothing it points at: it reaches the page only through
-  // steps posted to the user-interface thread, and only while the page exists.
+  const int run = ++copiesRun_;
+  // The job reaches the page only through steps posted to the user-interface
+  // thread, and only while the page exists and this run is on.
   const QPointer<ReceiptPage> self(this);
-  auto post = [self](std::function<void(ReceiptPage&)> step) {
+  auto post = [self, run](std::function<void(ReceiptPage&)> step) {
     QMetaObject::invokeMethod(
-        qApp, [self, step = std::move(step)] { if (self) step(*self); }, Qt::QueuedConnection);
+        qApp, [self, run, step = std::move(step)] {
+          if (self && self->printing_ && self->copiesRun_ == run) step(*self);
+        },
+        Qt::QueuedConnection);
   };
-  auto ran = std::make_shared<std::atomic<bool>>(false);
-  s.exchange->Start(
-      [post, ran, command = std::move(command), copies](TRFPort& port) {
-        ran->store(true, std::memory_order_release);
-        const receipt::CopiesOutcome outcome =
-            receipt::SendReceiptCopies(port, command, copies, [&post](int k, int n) {
-              const QString text = QString::fromStdString(receipt::CopyProgressText(k, n));
-              post([text](ReceiptPage& page) { page.host().SetLengthText(text); });
-            });
-        post([outcome](ReceiptPage& page) { page.CopiesEnded(outcome); });
-        return outcome == receipt::CopiesOutcome::Printed;
-      },
-      JobMode::Background);
-  // The link was taken meanwhile (or the tool is closing): nothing was sent.
-  if (!ran->load(std::memory_order_acquire) && s.transfer && s.transfer->TransferDone.load(std::memory_order_acquire))
-    CopiesEnded(receipt::CopiesOutcome::WriteFailed);
+  struct Shared {
+    std::atomic<bool> stopAfterCopy{false};
+    int written = 0;
+    // A job that never ran (the link taken meanwhile) sent nothing.
+    receipt::CopiesOutcome outcome = receipt::CopiesOutcome::WriteFailed;
+  };
+  auto shared = std::make_shared<Shared>();
+  s.exchange->Start([post, shared, command = std::move(command), copies](TRFPort& port) {
+    shared->outcome = receipt::SendReceiptCopies(
+        port, command, copies,
+        [&post](int k, int n) {
+          const QString text = QString::fromStdString(receipt::CopyProgressText(k, n));
+          post([text](ReceiptPage& page) { page.host().SetLengthText(text); });
+        },
+        &shared->stopAfterCopy, &shared->written);
+    return shared->outcome == receipt::CopiesOutcome::Printed;
+  });
+  // The wait box holds the window while the copies go out, with "Zrušiť": the
+  // first press lets the copy being written end whole, another one stops at once.
+  int presses = 0;
+  s.waitBox->ShowModalCancellable([&presses, shared, worker = s.exchange] {
+    if (presses++ == 0)
+      shared->stopAfterCopy.store(true, std::memory_order_release);
+    else
+      worker->Cancel();
+  });
+  // What the job wrote is visible now: the box returned after its report.
+  CopiesEnded(shared->outcome, shared->written, copies, presses > 0);
 }
 
-void ReceiptPage::CopiesEnded(receipt::CopiesOutcome outcome) {
+void ReceiptPage::CopiesEnded(receipt::CopiesOutcome outcome, int written, int copies, bool cancelled) {
   if (!printing_) return;
   printing_ = false;
   host().SetLengthText(QString());
+  const bool haveMessages = servicesReady() && services().messages;
   switch (outcome) {
     case receipt::CopiesOutcome::Printed:
-      if (servicesReady() && services().messages) services().messages->ShowInfo(kPrintedText);
+      if (haveMessages) services().messages->ShowInfo(kPrintedText);
       break;
     case receipt::CopiesOutcome::WriteFailed:
       showError(kPrintFailedText);
       break;
+    case receipt::CopiesOutcome::Cancelled:
     case receipt::CopiesOutcome::Stopped:
+      // Stopped without a press: the tool is closing, nobody is there to read it.
+      if (cancelled && haveMessages) services().messages->ShowError(receipt::CopiesCancelledText(written, copies));
       break;
   }
 }

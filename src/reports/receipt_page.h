@@ -56,8 +56,8 @@ class ReceiptPage : public EditorPage {
  private:
   void Compose(receipt::Operation operation);
   void StartCopies(std::string command, int copies);
-  // On the user-interface thread once the copies job has ended.
-  void CopiesEnded(receipt::CopiesOutcome outcome);
+  // Once the copies job has ended: the status bar says how it ended.
+  void CopiesEnded(receipt::CopiesOutcome outcome, int written, int copies, bool cancelled);
   void ShowSum(const QString& text);
   void SetCurrency(int row, const std::string& label, const std::string& name);
   char separator() const;
@@ -79,4 +79,5 @@ class ReceiptPage : public EditorPage {
   QPushButton* withdrawalBtn_ = nullptr;
   bool paymentEntered_ = false;  // "Vklad" and "Výber" follow the link from then on
   bool printing_ = false;
+  int copiesRun_ = 0;  // the progress posts of an ended run are dropped
 };

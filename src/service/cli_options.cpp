@@ -35,9 +35,11 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       }
     }
     const auto value = [&](std::string& into) {
+      // The next option is never taken as a value: "--backup --json" must not
+      // write a file named "--json". Such a name goes inline: --backup=--json.
       if (inlineValue) {
         into = *inlineValue;
-      } else if (i + 1 < args.size()) {
+      } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
         into = args[++i];
       } else {
         *error = "voľba " + name + " potrebuje hodnotu";

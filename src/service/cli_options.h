@@ -27,7 +27,8 @@ inline constexpr int kExitDiffers = 3;  // --compare: the module differs from th
 bool IsCommandLineMode(const std::vector<std::string>& args);
 
 // nullopt and *error set for a wrong command line. Options take their value
-// as the next argument or after "=" ("--port=/dev/ttyUSB0").
+// as the next argument or after "=" ("--port=/dev/ttyUSB0"); a next argument
+// that starts with "--" is an option, never a value.
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* error);
 
 std::string CliUsage();

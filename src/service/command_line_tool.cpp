@@ -48,6 +48,9 @@ std::string FileRefusal(const std::string& path, const ImageFileResult& r, bool 
   if (r.status == ImageFileStatus::ShortFile)
     why = "nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
           std::to_string(kEepromImageSize) + " bajtov).";
+  else if (r.status == ImageFileStatus::LongFile)
+    why = "nie je obraz EEPROM (" + std::to_string(r.bytesRead) + " bajtov, obraz má presne " +
+          std::to_string(kEepromImageSize) + ").";
   else if (!std::filesystem::exists(path, ec))
     why = "súbor neexistuje.";
   else

@@ -33,6 +33,8 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Shows a modal message box; returns the button pressed (one of buttons).
+  // A box that offers No has No as its default: every Yes/No question comes
+  // before an irreversible or fiscal step, and a stray Enter must not take it.
   virtual DialogButton message(DialogIcon icon, const std::string& caption, const std::string& text,
                                unsigned buttons) = 0;
   // The same with the box's top-left corner at (left, top) on the screen.
@@ -43,6 +45,6 @@ class Dialogs {
   }
   virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
-  // The password dialog; nullopt when cancelled.
+  // The password dialog, its field empty each time; nullopt when cancelled.
   virtual std::optional<std::string> password() = 0;
 };

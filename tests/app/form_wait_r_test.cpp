@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstring>
@@ -113,6 +115,45 @@ TEST_F(FormWaitRTest, IsARedBorderlessBoxCentredOnItsOwner) {
   EXPECT_EQ(text->font().pixelSize(), 23);
   EXPECT_TRUE(text->font().bold());
   box.hide();
+}
+
+// A job that can be stopped shows "Zrušiť" on the box; one that cannot, does not.
+TEST_F(FormWaitRTest, ACancellableJobShowsZrusitAndItStopsTheJob) {
+  bool shownWhileRunning = false;
+  QString caption;
+  int cancels = 0;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!box.isVisible()) return;
+    look.stop();
+    shownWhileRunning = box.cancelButton()->isVisible();
+    caption = box.cancelButton()->text();
+    box.cancelButton()->click();
+  });
+  look.start(5);
+  flags.TransferDone = false;
+  // The job ends as failed once it is asked to stop, as the workers do.
+  EXPECT_EQ(box.ShowModalCancellable([&] {
+    ++cancels;
+    flags.Finish(TransferResult::Failure);
+  }),
+            TransferResult::Failure);
+  EXPECT_TRUE(shownWhileRunning);
+  EXPECT_EQ(caption, QStringLiteral("Zrušiť"));
+  EXPECT_EQ(box.cancelButton()->accessibleName(), QStringLiteral("Zrušiť"));
+  EXPECT_EQ(cancels, 1);
+  EXPECT_FALSE(box.cancelButton()->isVisible());
+
+  device.fail = false;
+  bool shownForPlainJob = false;
+  QTimer plain;
+  QObject::connect(&plain, &QTimer::timeout, [&] {
+    shownForPlainJob = shownForPlainJob || box.cancelButton()->isVisible();
+  });
+  plain.start(1);
+  reader.StartTransfer(0, 4000);
+  EXPECT_EQ(box.ShowModal(), TransferResult::Success);
+  EXPECT_FALSE(shownForPlainJob);
 }
 
 }  // namespace

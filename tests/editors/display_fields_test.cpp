@@ -16,13 +16,13 @@ TEST(DisplayImage, EscapesPackedIntoTheirRecords) {
   MemoryImage image(kEepromImageSize);
   for (size_t a = 0x7C00; a < 0x7E00; ++a) image[a] = 0x77;
   DisplayTexts d;
-  d.texts = {"~27~A~12~", "ID", "", std::string(40, 'S')};
+  d.texts = {"~27~A~12~", "ID", "", std::string(31, 'S')};
   d.readyCheck = true;
   ASSERT_EQ(EncodeDisplay(d, image), std::nullopt);
   EXPECT_EQ(bytesAt(image, 0x7D00, 5), "\x1B\x41\x0C\x03\x77");
   EXPECT_EQ(bytesAt(image, 0x7D10, 3), "ID\x03");
   EXPECT_EQ(image[0x7D20], 0x03);
-  EXPECT_EQ(bytesAt(image, 0x7D30, 32), std::string(31, 'S') + "\x03") << "cut to 31 and ETX";
+  EXPECT_EQ(bytesAt(image, 0x7D30, 32), std::string(31, 'S') + "\x03") << "31 and the ETX fill it";
   EXPECT_EQ(image[0x7D50], 1);
   EXPECT_EQ(image[0x7CFF], 0x77);
   EXPECT_EQ(image[0x7D51], 0x77);
@@ -31,6 +31,15 @@ TEST(DisplayImage, EscapesPackedIntoTheirRecords) {
   EXPECT_EQ(back.texts[0], "~27~A~12~");
   EXPECT_EQ(back.texts[3], std::string(31, 'S'));
   EXPECT_EQ(back.readyCheck, true);
+}
+
+TEST(DisplayImage, ATextLongerThanItsRecordStopsAtThatField) {
+  MemoryImage image(kEepromImageSize);
+  DisplayTexts d;
+  d.texts = {"OK", "ID", "", std::string(32, 'S')};
+  EXPECT_EQ(EncodeDisplay(d, image), 3);
+  EXPECT_EQ(image[0x7D30], 0) << "nothing cut into the record";
+  EXPECT_EQ(TextField(3).width, 32u);
 }
 
 TEST(DisplayImage, MalformedEscapeStopsAtThatField) {

@@ -39,9 +39,11 @@ TEST_F(DisplayPageTest, ReloadShowsEscapesAndTheFlag) {
   EXPECT_TRUE(page.readyCheck()->isChecked());
   EXPECT_FALSE(page.changed());
   EXPECT_EQ(page.textEdit(0)->maxLength(), 50);
-  page.Save();  // the long text packs back: 15 bytes and the ETX
+  page.textEdit(2)->setText("~11~");
+  page.Save();  // the record the module filled to the brim goes back as it was
   ASSERT_TRUE(host.waitTransferIdle());
-  EXPECT_EQ(str(host.module.bytes('E', 0x7D10, 16)), std::string(15, '\x1F') + "\x03");
+  EXPECT_EQ(str(host.module.bytes('E', 0x7D10, 16)), std::string(16, '\x1F'));
+  EXPECT_EQ(str(host.module.bytes('E', 0x7D20, 2)), "\x0B\x03");
 
   host.module.fill('E', 0x7D50, std::string("\x02"));
   page.Reload();
@@ -54,6 +56,13 @@ TEST_F(DisplayPageTest, SaveStoresTheRecordsInTheBackground) {
   page.textEdit(3)->setText(QString(40, QChar('x')));
   page.readyCheck()->setChecked(false);
   EXPECT_TRUE(page.changed());
+  host.module.clearLog();
+  page.Save();  // 40 bytes do not fit 32: refused, not cut
+  EXPECT_TRUE(host.statusShowed("Text je príliš dlhý: 40 bajtov, pole pojme najviac 31. Nič sa nezapísalo."));
+  EXPECT_TRUE(host.module.writes().empty());
+  EXPECT_TRUE(page.changed());
+
+  page.textEdit(3)->setText(QString(31, QChar('x')));
   page.Save();
   EXPECT_FALSE(page.changed());
   ASSERT_TRUE(host.waitTransferIdle());

@@ -20,13 +20,36 @@ TEST(TextRecords, EncodesEachKindWithItsTerminator) {
   const std::vector<uint8_t> memo{'A', 0x0D, 0x0A, 'B', 0x0D, 0x0A, 0x03};
   EXPECT_EQ(at(image, 0x0C00, memo.size()), memo);
 
-  // A plain field keeps "~" as it is and is cut to width - 1 bytes.
-  ASSERT_TRUE(texty::EncodeTextField(image, eeprom::kEdit_e_date, std::string(20, '~')));
+  // A plain field keeps "~" as it is and takes width - 1 bytes, not one more.
+  ASSERT_TRUE(texty::EncodeTextField(image, eeprom::kEdit_e_date, std::string(15, '~')));
   EXPECT_EQ(at(image, 0x1820, 16), [] {
     std::vector<uint8_t> v(15, '~');
     v.push_back(0);
     return v;
   }());
+}
+
+// Every text record of the field map refuses what it cannot hold, whole, and says why.
+TEST(TextRecords, ATextLongerThanItsRecordIsRefusedNamingTheLimit) {
+  int checked = 0;
+  for (const eeprom::NamedField& named : eeprom::kFieldTable) {
+    const eeprom::Field& f = named.field;
+    if (f.enc != eeprom::Enc::Z && f.enc != eeprom::Enc::ZX && f.enc != eeprom::Enc::EX) continue;
+    ++checked;
+    MemoryImage image(kEepromImageSize);
+    const std::vector<uint8_t> before = at(image, f.address, f.width);
+    const std::string fits(f.width - 1, 'x'), over(f.width, 'x');
+    ASSERT_TRUE(texty::EncodeTextField(image, f, fits)) << named.name;
+    image.bytes() = std::vector<uint8_t>(kEepromImageSize, 0);
+    EXPECT_FALSE(texty::EncodeTextField(image, f, over)) << named.name;
+    EXPECT_EQ(at(image, f.address, f.width), before) << named.name;
+    EXPECT_EQ(texty::EncodeRefusal(f, over),
+              "Text je príliš dlhý: " + std::to_string(f.width) + " bajtov, pole pojme najviac " +
+                  std::to_string(f.width - 1) + ". Nič sa nezapísalo.")
+        << named.name;
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(texty::EncodeRefusal(eeprom::kEdit_e_peta, "~300~"), "Nesprávny príkaz !");
 }
 
 TEST(TextRecords, MalformedEscapeLeavesTheRecordUntouched) {

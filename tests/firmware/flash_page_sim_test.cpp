@@ -17,6 +17,7 @@
 #include "link/link_owner.h"
 #include "module_core.h"
 #include "support/fake_page_host.h"
+#include "support/pumping_wait_box.h"
 #include "support/scratch_files.h"
 #include "support/sim_session.h"
 
@@ -273,6 +274,33 @@ TEST_F(FlashPageSim, RefusedBlockShowsTransferErrorAndSendsNoEscE) {
   EXPECT_EQ(texts(), (std::vector<std::string>{std::string(kQuestion) + "1,2_0_3", "Chyba prenosu !"}));
   EXPECT_TRUE(statusSaw("Chyba programovania"));
   for (const std::string& line : session->sim().commandLog()) EXPECT_EQ(line.rfind("ESC E", 0), std::string::npos);
+  EXPECT_TRUE(page->terminalAttached());
+}
+
+// "Zrušiť" on the wait box stops the programming between two blocks: every
+// block sent is whole, no ESC E starts a half-written firmware.
+TEST_F(FlashPageSim, ZrusitStopsBetweenBlocksAndSaysSo) {
+  start();
+  const std::vector<uint8_t> file = FormAFile(20000);
+  chooseFile(file);
+  auto blocksSent = [&] {
+    int n = 0;
+    for (const std::string& line : session->sim().commandLog())
+      if (line.rfind("ESC S F", 0) == 0) ++n;
+    return n;
+  };
+  PumpingWaitBox box(session->transfer, [&](int presses) { return presses == 0 && blocksSent() >= 2; });
+  session->services().waitBox = &box;
+  page->FlashBtnClick();
+
+  EXPECT_EQ(box.presses, 1);
+  const int sent = blocksSent();
+  EXPECT_GE(sent, 2);
+  EXPECT_LT(sent, 40);
+  for (const std::string& line : session->sim().commandLog()) EXPECT_EQ(line.rfind("ESC E", 0), std::string::npos);
+  EXPECT_EQ(flash(static_cast<size_t>(sent) * 512), std::vector<uint8_t>(file.begin(), file.begin() + sent * 512));
+  EXPECT_TRUE(statusSaw("Programovanie zrušené"));
+  EXPECT_FALSE(session->label.saw("Flash OK"));
   EXPECT_TRUE(page->terminalAttached());
 }
 

@@ -99,9 +99,9 @@ struct Rig {
 };
 
 const char* const kWarning =
-    "! ! ! Pozor ! ! !Po aktivácii nebude možné prepísať DKP!Skutečne chcete proviesť túto aktiváciu?";
+    "! ! ! Pozor ! ! !\nPo aktivácii nebude možné prepísať DKP!\nSkutečne chcete proviesť túto aktiváciu?";
 const char* const kClockQuestion =
-    "Dátum a čas aktivácie bude nastavený podľa času vášho počítača! Je váš čas v poriadku ?";
+    "Dátum a čas aktivácie bude nastavený podľa času vášho počítača!\nJe váš čas v poriadku ?";
 const char* const kRetryQuestion = "Data sa nepodarilo ulozit do prom pamete! Skusit znova?";
 
 TEST(Activation, ActivatesWithThePcMinuteAndAVerifiedWrite) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,10 +182,13 @@ TEST_F(EepromOnSimulator, RestoreWithThePasswordWritesTheFileIntoTheModule) {
   EXPECT_TRUE(std::equal(file.begin(), file.begin() + 32256, module.begin()));
 }
 
-TEST_F(EepromOnSimulator, WrongPasswordAndShortFileSendNothing) {
+TEST_F(EepromOnSimulator, WrongPasswordAndAFileOfAnotherSizeSendNothing) {
   const std::vector<uint8_t> module = host.session.sim().dump('E');
   WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
   WriteFileBytes(dir_.path("short.bin"), std::vector<uint8_t>(100, 0x42));
+  std::vector<uint8_t> noise(100000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  WriteFileBytes(dir_.path("noise.bin"), noise);
   host.session.sim().clearLogs();
 
   host.session.dialogs.openResult(dir_.path("image.bin"));
@@ -192,21 +196,57 @@ TEST_F(EepromOnSimulator, WrongPasswordAndShortFileSendNothing) {
   page.BtnEepromSaveClick();
   host.session.dialogs.openResult(dir_.path("short.bin"));
   page.BtnEepromSaveClick();
+  host.session.dialogs.openResult(dir_.path("noise.bin"));
+  host.session.dialogs.passwordResult("JN8264XD");  // never asked for
+  page.BtnEepromSaveClick();
 
   EXPECT_TRUE(host.session.sim().commandLog().empty());
   EXPECT_EQ(host.session.sim().dump('E'), module);
   EXPECT_EQ(host.session.dialogs.passwordAsked(), 1);
+  const auto asked = host.session.dialogs.asked();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2].icon, DialogIcon::Error);
+  EXPECT_NE(asked[2].text.find("100000 bajtov"), std::string::npos) << asked[2].text;
 }
 
-TEST_F(EepromOnSimulator, MasterResetSendsThePasswordAndTheCounterFollows) {
-  page.BtnResetReloadClick();
-  const int before = page.LabelResetCount->text().toInt();
-  host.session.dialogs.passwordResult("MR5100KB");
-  page.BtnMakeResetClick();
-  ASSERT_TRUE(host.session.sim().waitForCommand("ESC ~", std::chrono::seconds(5)));
-  EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw("Zápis v poriadku"); }));
-  page.BtnResetReloadClick();
-  EXPECT_EQ(page.LabelResetCount->text().toInt(), before + 1);
+// Each run on a fresh simulator: the question, the password, and what the
+// counter says afterwards.
+TEST(MasterResetOnSimulator, AsksFirstAndReportsFromTheCounter) {
+  struct Case {
+    const char* name;
+    DialogButton answer;
+    std::optional<std::string> password;
+    bool sent;
+    int counted;             // the counter's change
+    const char* statusText;  // what the status bar says; null: nothing
+  } cases[] = {
+      {"No", kNo, "MR5100KB", false, 0, nullptr},
+      {"password cancelled", kYes, std::nullopt, false, 0, nullptr},
+      {"right password", kYes, "MR5100KB", true, 1, "Zápis v poriadku"},
+      {"refused by the module", kYes, "mr5100kb", true, 0, "MASTER reset nebol vykonaný"},
+  };
+  for (const Case& c : cases) {
+    SimPageHost host;
+    EepromPage page(host, &host.window);
+    const int before = host.session.sim().dump('E')[0];
+    host.session.sim().clearLogs();
+    host.session.dialogs.answer(c.answer);
+    host.session.dialogs.passwordResult(c.password);
+    page.BtnMakeResetClick();
+
+    const auto asked = host.session.dialogs.asked();
+    ASSERT_EQ(asked.size(), 1u) << c.name;
+    EXPECT_EQ(asked[0].text, "Vykonať MASTER reset?\nNastavenie modulu sa vymaže.");
+    EXPECT_EQ(asked[0].buttons, unsigned{kYes | kNo});
+    EXPECT_EQ(host.session.dialogs.passwordAsked(), c.answer == kYes ? 1 : 0) << c.name;
+    EXPECT_EQ(Sent(host.session.sim(), "ESC ~"), c.sent) << c.name;
+    EXPECT_EQ(host.session.sim().dump('E')[0], before + c.counted) << c.name;
+    if (c.statusText) {
+      EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw(c.statusText); })) << c.name;
+      EXPECT_EQ(page.LabelResetCount->text().toInt(), before + c.counted) << c.name;
+    }
+    EXPECT_FALSE(c.counted == 0 && host.session.label.saw("Zápis v poriadku")) << c.name;
+  }
 }
 
 // A read time-out far longer than the gap between bytes, so that the two

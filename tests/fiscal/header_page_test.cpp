@@ -127,7 +127,7 @@ TEST_F(HeaderPageTest, EditedRecordsArePackedAndTheLengthCounted) {
   EXPECT_EQ(host.module.bytes('E', 9712, 1), Bytes{0});
   EXPECT_EQ(host.module.bytes('E', 31951, 6), (Bytes{0, 3, 0x1B, 0x40, 0x00, 0x03}));
   expectOnlyChanged(before, {{9712, 9713}, {9731, 9746}, {31951, 31957}});
-  EXPECT_TRUE(page.HeaderChanged());  // only a reload or the fiscal header clears it
+  EXPECT_FALSE(page.HeaderChanged());  // the module holds what the page shows
 }
 
 TEST_F(HeaderPageTest, BadFieldsAreRefusedWithTheirTexts) {

@@ -42,19 +42,20 @@ TEST(HeaderRecords, CounterFollowsTheMarker) {
   }
 }
 
-TEST(HeaderRecords, FiscalHeaderPacksAtItsPlaceAndIsCutToTheField) {
+TEST(HeaderRecords, FiscalHeaderPacksAtItsPlaceAndIsNeverCut) {
   MemoryImage prom(kPromImageSize);
   prom[2047] = 0x55;
   ASSERT_TRUE(header::PackFiscalHeader(prom, "~27~a\r\n"));
   EXPECT_EQ(Slice(prom, 512, 6), (Bytes{0, 0x1B, 'a', 0x0D, 0x0A, 0x03}));
   EXPECT_EQ(header::FiscalHeaderText(prom), "~27~a\r\n");
 
-  ASSERT_TRUE(header::PackFiscalHeader(prom, std::string(2000, 'x')));
+  ASSERT_TRUE(header::PackFiscalHeader(prom, std::string(1534, 'x')));
   EXPECT_EQ(prom[2046], 'x');
   EXPECT_EQ(prom[2047], 0x03);  // the ETX ends the field
   EXPECT_EQ(prom[2048], 0);
 
   EXPECT_FALSE(header::PackFiscalHeader(prom, "~300~"));
+  EXPECT_FALSE(header::PackFiscalHeader(prom, std::string(1535, 'y')));  // one byte too many
   EXPECT_EQ(prom[513], 'x');  // untouched
 }
 
@@ -104,13 +105,15 @@ TEST(HeaderRecords, PrinterInitCarriesItsStoredLengthMostSignificantFirst) {
   ASSERT_TRUE(header::PackPrinterInit(e, "~27~@~0~"));
   EXPECT_EQ(Slice(e, 31951, 6), (Bytes{0x00, 0x03, 0x1B, 0x40, 0x00, 0x03}));
 
-  ASSERT_TRUE(header::PackPrinterInit(e, std::string(60, 'p')));  // 46 stored, then the ETX
+  ASSERT_TRUE(header::PackPrinterInit(e, std::string(46, 'p')));  // 46 stored, then the ETX
   EXPECT_EQ(Slice(e, 31951, 2), (Bytes{0x00, 46}));
   EXPECT_EQ(e[31999], 0x03);
   EXPECT_EQ(e[32000], 0);
 
   EXPECT_FALSE(header::PackPrinterInit(e, "~27"));
+  EXPECT_FALSE(header::PackPrinterInit(e, std::string(60, 'q')));
   EXPECT_EQ(Slice(e, 31951, 2), (Bytes{0x00, 46}));
+  EXPECT_EQ(e[31953], 'p');
 }
 
 TEST(HeaderRecords, RecordCopyPutsBackWhatWasRead) {
@@ -218,8 +221,12 @@ TEST(HeaderTextFile, WritesReadsAndRefusesWhatItCannot) {
   EXPECT_EQ(ReadHeaderFile(dir.path("h.txt")), "x\r\n");
   EXPECT_FALSE(ReadHeaderFile(dir.path("none.txt")));
   EXPECT_FALSE(WriteHeaderFile(dir.path("no/such/folder.txt"), "x"));
+  bool tooLarge = true;
+  EXPECT_FALSE(ReadHeaderFile(dir.path("none.txt"), &tooLarge));
+  EXPECT_FALSE(tooLarge);
   WriteFileBytes(dir.path("big.txt"), Bytes(kMaxHeaderFileBytes + 1, 'a'));
-  EXPECT_FALSE(ReadHeaderFile(dir.path("big.txt")));
+  EXPECT_FALSE(ReadHeaderFile(dir.path("big.txt"), &tooLarge));
+  EXPECT_TRUE(tooLarge);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "fiscal/header_page.h"
+#include "fiscal/header_text_file.h"
 #include "fiscal/logotype_group.h"
 #include "support/fake_page_host.h"
 #include "support/scratch_files.h"
@@ -148,6 +149,71 @@ TEST_F(HeaderOnSimulator, SupplementalHeaderUnderlineAndPrinterInitChangeOnlyThe
   EXPECT_EQ(Bytes(e.begin() + 9731, e.begin() + 9741), Of("Doplnok\r\n\x03"));
   EXPECT_EQ(Bytes(e.begin() + 31951, e.begin() + 31957), (Bytes{0x00, 0x03, 0x1B, 0x40, 0x01, 0x03}));
   expectOnlyChanged('E', before, {{9712, 9713}, {9715, 9716}, {9731, 9741}, {31951, 31957}});
+}
+
+// After a save, a stray Enter on leaving must not write the nine blocks again.
+TEST_F(HeaderOnSimulator, ASuccessfulSaveLeavesNothingToAskAbout) {
+  HeaderPage page(host);
+  page.PageShown();
+  page.Edit_e_head->setPlainText("Doplnok");
+  page.BtnHeadSaveClick();
+  session.sim().clearLogs();
+  EXPECT_FALSE(page.leavePromptDue());
+  page.Leave();
+  EXPECT_TRUE(session.dialogs.asked().empty());
+  EXPECT_TRUE(blockWrites().empty());
+
+  // An edit of the fiscal header is not saved by that button: it still counts.
+  page.PageShown();
+  page.Edit_p_head->setPlainText("FISKAL 2");
+  page.Edit_e_head->setPlainText("Doplnok 2");
+  page.BtnHeadSaveClick();
+  EXPECT_TRUE(page.leavePromptDue());
+}
+
+// A 500 kB header file was written as "Zápis v poriadku" and about 41 lines came back.
+TEST_F(HeaderOnSimulator, AHeaderTooLongForItsRecordIsRefusedWithNothingWritten) {
+  HeaderPage page(host);
+  page.PageShown();
+  std::string file;
+  while (file.size() < 500000) file += "Riadok hlavicky " + std::to_string(file.size()) + "\r\n";
+  WriteFileBytes(dir.path("long.txt"), Of(file));
+  session.dialogs.openResult(dir.path("long.txt"));
+  page.BitBtn5Click();
+  ASSERT_GT(page.Edit_e_head->blockCount(), 1000);
+  const Bytes before = session.sim().dump('E');
+  session.sim().clearLogs();
+
+  page.BtnHeadSaveClick();
+  EXPECT_TRUE(WaitUntil([&] { return session.label.saw("Text je príliš dlhý"); }, seconds(5)));
+  const std::vector<std::string> shown = session.label.texts();
+  EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                         [](const std::string& t) { return t.find("najviac 1023") != std::string::npos; }),
+            shown.end());
+  EXPECT_TRUE(blockWrites().empty());
+  EXPECT_EQ(session.sim().dump('E'), before);
+  EXPECT_FALSE(session.label.saw("Zápis v poriadku"));
+
+  // The same for the fiscal header and the printer init.
+  page.Edit_e_head->setPlainText("kratka");
+  page.Edit_e_prn_init->setText(QString(60, QLatin1Char('p')));
+  page.BtnHeadSaveClick();
+  page.Edit_p_head->setPlainText(QString(1600, QLatin1Char('f')));
+  page.BtnSave_p_headClick();
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto t = session.label.texts();
+    return std::count_if(t.begin(), t.end(), [](const std::string& x) {
+             return x.find("najviac 46") != std::string::npos || x.find("najviac 1534") != std::string::npos;
+           }) >= 2;
+  }, seconds(5)));
+  EXPECT_TRUE(blockWrites().empty());
+
+  // A file over the reader's limit says so.
+  WriteFileBytes(dir.path("huge.txt"), Bytes(kMaxHeaderFileBytes + 1, 'a'));
+  session.dialogs.openResult(dir.path("huge.txt"));
+  page.BitBtn5Click();
+  ASSERT_FALSE(session.dialogs.asked().empty());
+  EXPECT_EQ(session.dialogs.asked().back().text, "Súbor je príliš veľký (viac ako 1048576 bajtov).");
 }
 
 TEST_F(HeaderOnSimulator, GraphicLogoIsWrittenWhileTheWindowGoesOn) {

@@ -20,7 +20,7 @@ void WhenShown(PasswordDlg& dlg, std::function<void()> act) {
   timer->start(5);
 }
 
-TEST(PasswordDlg, ReturnsTheTypedTextOrNothingAndKeepsItForNextTime) {
+TEST(PasswordDlg, ReturnsTheTypedTextOrNothingAndForgetsIt) {
   EnsureTestApp();
   PasswordDlg dlg;
   EXPECT_EQ(dlg.windowTitle(), "Heslo");
@@ -35,7 +35,7 @@ TEST(PasswordDlg, ReturnsTheTypedTextOrNothingAndKeepsItForNextTime) {
   EXPECT_EQ(dlg.ask(), std::optional<std::string>("JN8264XD"));
 
   WhenShown(dlg, [&] {
-    EXPECT_EQ(dlg.passwordField()->text(), "JN8264XD");
+    EXPECT_EQ(dlg.passwordField()->text(), "");  // a remembered password would make one Enter enough
     dlg.cancelButton()->click();
   });
   EXPECT_EQ(dlg.ask(), std::nullopt);

@@ -35,7 +35,7 @@ class ImageFile : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(ImageFile, LoadTakesExactOrLongerFileAndRefusesShortOrMissingOne) {
+TEST_F(ImageFile, LoadTakesOnlyAFileOfExactlyTheImageSize) {
   struct Case {
     const char* what;
     long size;  // -1: no file
@@ -45,7 +45,8 @@ TEST_F(ImageFile, LoadTakesExactOrLongerFileAndRefusesShortOrMissingOne) {
   };
   const Case cases[] = {
       {"exact", long{kEepromImageSize}, ImageFileStatus::Ok, kEepromImageSize, true},
-      {"longer", long{kEepromImageSize} + 100, ImageFileStatus::Ok, kEepromImageSize, true},
+      {"one byte longer", long{kEepromImageSize} + 1, ImageFileStatus::LongFile, kEepromImageSize + 1, false},
+      {"random 100 000", 100000, ImageFileStatus::LongFile, 100000, false},
       {"short", 1000, ImageFileStatus::ShortFile, 1000, false},
       {"empty", 0, ImageFileStatus::ShortFile, 0, false},
       {"missing", -1, ImageFileStatus::CannotOpen, 0, false},

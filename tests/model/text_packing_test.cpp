@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -47,11 +48,35 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"~00000255~", 16, {0xFF, 0x03}, 1},    // eight characters between the tildes
         PackCase{"~0~", 4, {0x00, 0x03}, 1},
         PackCase{"ABC", 4, {'A', 'B', 'C', 0x03}, 3},   // W - 1 bytes: terminator in the last byte
-        PackCase{"ABCD", 4, {'A', 'B', 'C', 0x03}, 3},  // W bytes: cut to W - 1
-        PackCase{"ABCDEFGH", 4, {'A', 'B', 'C', 0x03}, 3},
-        PackCase{"AB~27~", 3, {'A', 'B', 0x03}, 2},     // an escape is one byte of capacity
-        PackCase{"ABCD~bad", 4, {'A', 'B', 'C', 0x03}, 3},  // past W bytes the text is not read
-        PackCase{"x", 1, {0x03}, 0}));
+        PackCase{"AB~27~", 4, {'A', 'B', 0x1B, 0x03}, 3},  // an escape is one byte of capacity
+        PackCase{"", 1, {0x03}, 0}));
+
+// A text cut without a word was written as if whole ("Zápis v poriadku") and lost for good.
+TEST(TextPacking, ATextLongerThanTheRecordIsRefusedNotCut) {
+  struct Case {
+    const char* text;
+    size_t width;
+    std::optional<size_t> length;
+  } cases[] = {
+      {"ABCD", 4, 4},  // W bytes: one too many for the terminator
+      {"ABCDEFGH", 4, 8},
+      {"AB~27~C", 4, 4},
+      {"x", 1, 1},
+      {"ABCD~bad", 4, std::nullopt},  // the whole text is read, its escapes too
+  };
+  for (const Case& c : cases) {
+    Bytes record(c.width, kFill);
+    uint16_t count = 0xBEEF;
+    EXPECT_FALSE(TextToEtxRecordCounted(c.text, record, &count)) << c.text;
+    EXPECT_FALSE(TextToEtxRecord(c.text, record)) << c.text;
+    EXPECT_FALSE(TextToZeroRecord(c.text, record)) << c.text;
+    EXPECT_EQ(record, Bytes(c.width, kFill)) << c.text;
+    EXPECT_EQ(count, 0xBEEF) << c.text;
+    EXPECT_EQ(PackedLength(c.text), c.length) << c.text;
+  }
+  EXPECT_EQ(PackedLength("AB~27~C"), 4u);
+  EXPECT_EQ(PackedLength(""), 0u);
+}
 
 TEST(TextPacking, MalformedEscapeFailsAndLeavesRecordUntouched) {
   for (const char* text : {"~7", "~300~", "~~", "~123456789~", "~256~", "~-1~", "~+1~", "~ 1~",
@@ -117,11 +142,11 @@ TEST(TextPacking, EveryByteSurvivesUnpackAndPack) {
   EXPECT_EQ(EtxRecordToText(Bytes{'A', '~', 'B', 0x03}), "A~126~B");
 }
 
-TEST(TextPacking, RecordWithoutTerminatorIsCutWhenPackedBack) {
+TEST(TextPacking, RecordWithoutTerminatorDoesNotFitWhenPackedBack) {
   const Bytes full{'A', 'B', 'C', 'D'};
   Bytes record = full;
-  ASSERT_TRUE(TextToEtxRecord(EtxRecordToText(full), record));
-  EXPECT_EQ(record, (Bytes{'A', 'B', 'C', 0x03}));
+  EXPECT_FALSE(TextToEtxRecord(EtxRecordToText(full), record));
+  EXPECT_EQ(record, full);  // the pages put such a record back as it was read
 }
 
 TEST(MemoText, LinesGetCrLfEachAndSplitBack) {
@@ -148,7 +173,7 @@ TEST(MemoText, LinesGetCrLfEachAndSplitBack) {
   for (const auto& c : cases) EXPECT_EQ(TextToMemoLines(c.text), c.lines) << c.text;
 }
 
-TEST(MemoText, MemoThatFillsTheRecordExactlyLosesItsLastByte) {
+TEST(MemoText, AMemoOneByteTooLongIsRefusedWhole) {
   // 85 lines of "A" with CR LF = 255 bytes fit a 256-byte record; one more byte does not.
   std::vector<std::string> lines(85, "A");
   std::string text = MemoLinesToText(lines);
@@ -157,10 +182,10 @@ TEST(MemoText, MemoThatFillsTheRecordExactlyLosesItsLastByte) {
   EXPECT_EQ(record[254], '\n');
   EXPECT_EQ(record[255], 0x03);
 
-  text = "B" + text;  // 256 stored bytes
-  ASSERT_TRUE(TextToEtxRecord(text, record));
-  EXPECT_EQ(record[254], '\r');
-  EXPECT_EQ(record[255], 0x03);  // the final LF is lost
+  text = "B" + text;  // 256 stored bytes: the final LF would be lost
+  const Bytes before = record;
+  EXPECT_FALSE(TextToEtxRecord(text, record));
+  EXPECT_EQ(record, before);
 }
 
 }  // namespace

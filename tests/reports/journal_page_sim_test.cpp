@@ -127,21 +127,42 @@ TEST(JournalOnSimulator, RecodingShowsTheModuleCodePageIn1250) {
   EXPECT_EQ(j.page.textBox()->toPlainText(), QString::fromUtf8("čltáš"));
 }
 
-TEST(JournalOnSimulator, ARangeOfMoreThanOneMebibyteIsRefusedUnread) {
+// Header 78 must never be shown with the text of document 77.
+TEST(JournalOnSimulator, ARangeOfMoreThanOneMebibyteIsRefusedUnreadAndNoOldTextStays) {
   JournalSimHost j;
-  HeaderFields f;
-  f.mark = 1;
-  f.number = 1;
-  f.start = 0;
-  f.end = 2048 * 512 + 1;
-  j.loadJournal(Record(f));
+  std::vector<uint8_t> m(0x600, 'x');
+  HeaderFields f77;
+  f77.number = 77;
+  f77.start = 0x200;
+  f77.end = 0x210;
+  HeaderFields f78;
+  f78.mark = 1;
+  f78.number = 78;
+  f78.start = 0;
+  f78.end = 2048 * 512 + 1;  // 2049 blocks
+  const std::vector<uint8_t> r77 = Record(f77), r78 = Record(f78);
+  std::copy(r77.begin(), r77.end(), m.begin());
+  std::copy(r78.begin(), r78.end(), m.begin() + 256);
+  j.loadJournal(m);
   j.page.showTextCheck()->setChecked(true);
-  j.page.textBox()->setPlainText("kept");
-  j.session.sim().clearLogs();
   j.page.BtnHdrsBReloadClick();
+  ASSERT_EQ(j.page.numberLabel()->text(), "77");
+  ASSERT_EQ(j.page.textBox()->toPlainText(), QString(16, QLatin1Char('x')));
+
+  j.session.sim().clearLogs();
+  j.page.BtnHdrsBAddClick();
+  EXPECT_EQ(j.page.numberLabel()->text(), "78");
   EXPECT_EQ(j.journalReads().size(), 1u);  // the header only
   EXPECT_TRUE(j.showed("Chyba stahovania!"));
-  EXPECT_EQ(j.page.textBox()->toPlainText(), "kept");
+  EXPECT_TRUE(j.page.textBox()->toPlainText().isEmpty());
+
+  // Without the text wanted, a new header still takes the old text away.
+  j.page.BtnHdrsBSubClick();
+  ASSERT_FALSE(j.page.textBox()->toPlainText().isEmpty());
+  j.page.showTextCheck()->setChecked(false);
+  j.page.BtnHdrsBAddClick();
+  EXPECT_EQ(j.page.numberLabel()->text(), "78");
+  EXPECT_TRUE(j.page.textBox()->toPlainText().isEmpty());
 }
 
 TEST(JournalOnSimulator, PrintSendsDateAndNumberWithCrLf) {
@@ -180,6 +201,7 @@ TEST(JournalOnSimulator, EscapeEndsALongSearchWithinOneBlock) {
   EXPECT_LE(j.journalReads().size(), readsAtEscape + 1);  // the block in flight at most
   EXPECT_LT(box.doneAt - box.cancelledAt, 400ms);         // less than one block on the wire
   EXPECT_FALSE(j.page.header());
+  EXPECT_TRUE(j.showed("Zrušené"));  // the search's progress does not go on turning
 }
 
 TEST(JournalOnSimulator, ShowingThePageLoadsTheFirstHeaderOfTheJournal) {

@@ -2,15 +2,20 @@
 // byte, and what the module made of it.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "support/pumping_wait_box.h"
 #include "support/sim_page_host.h"
 #include "reports/receipt_page.h"
 
@@ -28,6 +33,7 @@ class ReceiptSimHost : public ConfigSimHost {
 class ReceiptOnSimulator : public ::testing::Test {
  protected:
   void SetUp() override {
+    host.session.services().waitBox = &box;
     // Payment 1 pays in "Sk", as in the module of the examples.
     host.session.sim().load('E', {'S', 'k', 0, 0, 0}, 0x1970);
     page.Reload();
@@ -58,6 +64,9 @@ class ReceiptOnSimulator : public ::testing::Test {
   std::vector<std::string> log() const { return host.session.sim_.commandLog(); }
 
   ReceiptSimHost host;
+  // The copies go out behind the wait box; it presses "Zrušiť" when pressWhen says so.
+  std::function<bool(int)> pressWhen;
+  PumpingWaitBox box{host.session.transfer, [this](int presses) { return pressWhen && pressWhen(presses); }};
   ReceiptPage page{host, &host.window};
 };
 
@@ -142,10 +151,35 @@ TEST_F(ReceiptOnSimulator, CopiesSendTheStringAgainAndShowTheirProgress) {
   EXPECT_EQ(wire, one + one + one);
   EXPECT_EQ(host.panel, (std::vector<std::string>{"Print 1 from 3 bills...", "Print 2 from 3 bills...",
                                                   "Print 3 from 3 bills...", ""}));
-  EXPECT_EQ(host.session.controls.disabled.load(), 1);
-  EXPECT_EQ(host.session.controls.enabled.load(), 1);
+  EXPECT_TRUE(box.offeredCancel);  // the window waits behind the box, which offers "Zrušiť"
   EXPECT_TRUE(WaitUntil([&] { return host.session.link.ConnectionState.load(); }));
   EXPECT_TRUE(showed("Doklad vytláčený OK"));
+}
+
+// Assistive technology sets the count through the control's value: what it
+// sets is what the field shows and what is printed.
+TEST_F(ReceiptOnSimulator, TheCopiesSetThroughAccessibilityArePrinted) {
+  auto* upDown = page.findChild<QAbstractSpinBox*>("UpDown3");
+  ASSERT_NE(upDown, nullptr);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(upDown);
+  ASSERT_NE(a, nullptr);
+  QAccessibleValueInterface* value = a->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->currentValue().toInt(), 1);
+  EXPECT_EQ(value->minimumValue().toInt(), 1);
+  EXPECT_EQ(value->maximumValue().toInt(), 100);
+  value->setCurrentValue(2);
+  EXPECT_EQ(page.copiesEdit()->text(), "2");
+  page.copiesEdit()->setText("7");
+  EXPECT_EQ(value->currentValue().toInt(), 7);
+  page.copiesEdit()->setText("dva");
+  EXPECT_FALSE(value->currentValue().isValid());  // no count shown, none told
+
+  value->setCurrentValue(2);
+  page.itemEdit(0)->setText("Chlieb");
+  page.priceEdit(0)->setText("1.20");
+  send(page.printButton(), 2);
+  EXPECT_EQ(countClosings(), 2);
 }
 
 TEST_F(ReceiptOnSimulator, SlovakItemTextsGoInCodePage852WhileRecoding) {
@@ -181,26 +215,70 @@ TEST_F(ReceiptOnSimulator, BadFieldsSendNothing) {
 
 namespace {
 
-// The module stops reading: the line fills up and the writes wait. Closing the
-// tool stops the exchange worker, which ends the loop between copies, at once.
-TEST_F(ReceiptOnSimulator, ClosingStopsTheCopiesAtOnce) {
+// "Zrušiť" lets the copy being written end whole and starts no other.
+TEST_F(ReceiptOnSimulator, ZrusitEndsTheCopiesAfterAWholeCopy) {
+  // Long enough copies that 100 of them fill the line for a while.
+  for (int i = 0; i < 5; ++i) {
+    page.itemEdit(i)->setText(QString(64, QChar(0x61 + i)));
+    page.priceEdit(i)->setText("1");
+  }
+  page.copiesEdit()->setText("100");
+  // The module stops reading, so the copies wait on the line: pressed then,
+  // the module reads again, and the copy being written ends whole.
+  host.session.sim().stop();
+  bool resumed = false;
+  pressWhen = [&](int presses) {
+    if (presses == 0) return !host.panel.empty();
+    if (!resumed) {
+      resumed = true;
+      host.session.sim().start();
+    }
+    return false;
+  };
+  page.printButton()->click();
+
+  EXPECT_EQ(box.presses, 1);
+  EXPECT_FALSE(page.printing());
+  ASSERT_TRUE(showed("Tlač zrušená (odoslané kópie: ")) << ::testing::PrintToString(host.session.label.texts());
+  int written = -1;
+  for (const std::string& t : host.session.label.texts())
+    if (t.rfind("Tlač zrušená", 0) == 0) written = std::stoi(t.substr(t.find(": ") + 2));
+  EXPECT_GE(written, 1);
+  EXPECT_LT(written, 100);
+  // Only whole copies went out: the module closed each receipt it began.
+  auto items = [&] {
+    int n = 0;
+    for (const std::string& line : log())
+      if (line.rfind("ESC 0", 0) == 0) ++n;  // the last item of each copy
+    return n;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return countClosings() == written; }));
+  EXPECT_EQ(items(), written);
+  EXPECT_FALSE(host.session.label.saw("Doklad vytláčený OK"));
+}
+
+// The module stops reading: the line fills up and the copy being written
+// cannot end. A second press stops it at once.
+TEST_F(ReceiptOnSimulator, ASecondZrusitStopsAStuckCopyAtOnce) {
   page.itemEdit(0)->setText(QString(4000, QChar(0x78)));  // 100 copies overflow the line
   page.priceEdit(0)->setText("1");
   page.copiesEdit()->setText("100");
   host.session.sim().stop();
+  std::chrono::steady_clock::time_point first;
+  pressWhen = [&](int presses) {
+    if (presses == 0 && host.panel.size() >= 2) {
+      first = std::chrono::steady_clock::now();
+      return true;
+    }
+    return presses == 1 && std::chrono::steady_clock::now() - first > std::chrono::milliseconds(300);
+  };
   page.printButton()->click();
-  ASSERT_TRUE(WaitUntil([&] { return host.panel.size() >= 2; }));
-  EXPECT_FALSE(host.session.link.ConnectionState.load());  // no other exchange meanwhile
-  // Held by the full line, not ended by a failure.
-  EXPECT_FALSE(WaitUntil([&] { return !page.printing(); }, std::chrono::milliseconds(300)));
 
-  QElapsedTimer timer;
-  timer.start();
-  host.session.workers->StopAll();  // what the tool's exit does
-  host.session.workers->JoinAll();
-  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_EQ(box.presses, 2);  // the first press alone did not end it
+  EXPECT_LT(box.doneAt - box.pressedAt, std::chrono::milliseconds(1000));
   EXPECT_LT(host.panel.size(), 100u);
-  EXPECT_TRUE(WaitUntil([&] { return !page.printing(); }));
+  EXPECT_FALSE(page.printing());
+  EXPECT_TRUE(showed("Tlač zrušená"));
   EXPECT_FALSE(host.session.label.saw("Doklad vytláčený OK"));
   EXPECT_FALSE(host.session.label.saw("Chyba tlače dokladu"));
 }

@@ -41,6 +41,10 @@ TEST(CliOptions, GnuStyleOnlyAndValuesInlineOrNext) {
       {"--json", "--backup", "b.bin"},
       {"--password-file", "p", "--identify"},
       {"--compare", "a.bin", "--restore", "b.bin"},
+      // An option is never the value of the one before it.
+      {"--backup", "--json", "--port", "/dev/ttyS0"},
+      {"--identify", "--port", "--json"},
+      {"--restore", "a.bin", "--password-file", "--port", "/dev/ttyS0"},
   };
   for (const auto& args : wrong) {
     error.clear();
@@ -49,6 +53,8 @@ TEST(CliOptions, GnuStyleOnlyAndValuesInlineOrNext) {
   }
   // --help wins over everything else on the line.
   EXPECT_EQ(ParseCliOptions({"--backup", "b.bin", "--help"}, &error)->action, CliAction::Help);
+  // A file whose name starts with "--" is still reachable, inline.
+  EXPECT_EQ(ParseCliOptions({"--backup=--json"}, &error)->file, "--json");
 }
 
 TEST(PasswordInput, TheFirstLineWithoutItsLineEnd) {

@@ -116,6 +116,14 @@ TEST_F(CliOnSimulator, RestoreRefusesAWrongPasswordAndAShortFileWithNothingSent)
   const ChildResult missing =
       Run({"--restore", dir_.path("none.bin"), "--password-file", dir_.path("right")});
   EXPECT_EQ(missing.status, 2);
+  // Longer than an image is no image either: nothing of it reaches the module.
+  std::vector<uint8_t> noise(100000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  WriteFileBytes(dir_.path("noise.bin"), noise);
+  const ChildResult longFile =
+      Run({"--restore", dir_.path("noise.bin"), "--password-file", dir_.path("right")});
+  EXPECT_EQ(longFile.status, 2);
+  EXPECT_NE(longFile.err.find("100000 bajtov"), std::string::npos) << longFile.err;
 
   EXPECT_TRUE(sim_.commandLog().empty());
   EXPECT_EQ(ModuleImage(), module);
@@ -238,6 +246,7 @@ TEST_F(CliOnSimulator, TheCommandLineNeedsNoDisplayAndRefusesWhatItDoesNotKnow) 
       {{"--restore", "x.bin", "--password", "JN8264XD"}, 2, ""},
       {{"--identify", "/setup"}, 2, ""},
       {{"--baud", "4800", "--identify"}, 2, ""},
+      {{"--backup", "--json", "--port", sim_.portPath()}, 2, ""},
   };
   for (const Case& c : cases) {
     const ChildResult r = RunChild(KR5100SK_EXE, c.args, dir_.path("."));
@@ -246,6 +255,7 @@ TEST_F(CliOnSimulator, TheCommandLineNeedsNoDisplayAndRefusesWhatItDoesNotKnow) 
     if (c.status == 2) EXPECT_FALSE(r.err.empty()) << c.args.front();
   }
   EXPECT_TRUE(sim_.commandLog().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_.path("--json")));  // no backup under an option's name
 }
 
 // Sets an environment variable for the children of one test.
