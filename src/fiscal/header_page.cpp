@@ -203,10 +203,15 @@ void HeaderPage::setCounter(const QString& text) {
   lbl_p_head->setAccessibleName(text);
 }
 
+bool HeaderPage::eepromReadOk() const {
+  return eepromConnection_ != 0 && servicesReady() && services().owner &&
+         services().owner->Connections() == eepromConnection_;
+}
+
 void HeaderPage::setEepromRead(bool ok) {
-  eepromRead_ = ok;
+  eepromConnection_ = ok && services().owner ? services().owner->Connections() : 0;
   // The link controls were switched on before the read; these wait for it.
-  const bool on = ok && connected();
+  const bool on = eepromReadOk() && connected();
   for (QPushButton* b : {BtnHeadSave, BtnGrHeadSave, BtnGrHeadOdstranit}) b->setEnabled(on);
 }
 

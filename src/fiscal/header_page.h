@@ -84,8 +84,8 @@ class HeaderPage : public EditorPage {
   void fillFiscalMemo(const QString& text);
   bool askFiscalHeaderWrite(bool overValid);
   // The logo writes send whole blocks around their bytes; those come from the
-  // supplemental header's read, so they wait for one.
-  bool eepromReadOk() const { return eepromRead_; }
+  // supplemental header's read, so they wait for one on this connection.
+  bool eepromReadOk() const;
   void setEepromRead(bool ok);
 
   // What the last reads brought, put back as it was for fields left untouched.
@@ -93,7 +93,7 @@ class HeaderPage : public EditorPage {
   header::RecordCopy eHeadCopy_ = header::SupplementalTextCopy();
   header::RecordCopy prnInitCopy_ = header::PrinterInitCopy();
   bool pHeadEdited_ = true, eHeadEdited_ = true, prnInitEdited_ = true;
-  bool eepromRead_ = false;
+  uint64_t eepromConnection_ = 0;  // LinkOwner::Connections() at the last supplemental read; 0: none
   uint64_t pHeadConnection_ = 0;  // LinkOwner::Connections() at the last fiscal-header read; 0: none
   bool pHeadUnsaved_ = false;     // the user typed in the fiscal header since it was last read or written
   bool eChanged_ = false;         // the same for the supplemental header's fields

@@ -47,8 +47,9 @@ class RecordWrite {
     if (matches()) return PromRecordResult::Written;
 
     // The image now holds what the module returned; mark the slot as spent.
+    // Whether that write went through or not, the read-back tells what the slot is now.
     image_[r_.first] = prom::MarkerInvalid;
-    if (!write()) return afterFailure(readBack());
+    write();
     return afterFailure(readBack());
   }
 

@@ -198,6 +198,8 @@ TEST_F(HeaderOnSimulator, AHeaderReadFromTheLastModuleIsNeverWrittenToTheNext) {
   const Bytes before = session.sim().dump('P');
   session.sim().clearLogs();
   page.BtnSave_p_headClick();
+  page.Edit_e_symbol_head->setText("#");
+  page.BtnHeadSaveClick();  // the supplemental header too belongs to the last module
   EXPECT_TRUE(blockWrites().empty());
   EXPECT_TRUE(session.dialogs.asked().empty());
   EXPECT_EQ(session.sim().dump('P'), before);
