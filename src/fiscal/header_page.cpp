@@ -246,10 +246,11 @@ void HeaderPage::readFiscalHeader(bool keepEdit) {
   if (!readRangeWith(services().readProm, prom::kHeaderRange.first, prom::kHeaderRange.last)) return;
   const MemoryImage& p = *services().prom;
   const std::optional<std::string> counter = header::FiscalHeaderCounter(p, services().freeCellValue);
-  // Neither valid nor free: the slot cannot be written; what the memo shows stays.
+  // The slot's state is known on this connection now, whatever it is.
+  pHeadConnection_ = services().owner ? services().owner->Connections() : 0;
+  // Neither valid nor free: the slot cannot be written (a save says so); what the memo shows stays.
   if (!counter) {
     pHeadCopy_.forget();
-    pHeadConnection_ = 0;
     return;
   }
   setCounter(QString::fromStdString(*counter));
@@ -262,7 +263,6 @@ void HeaderPage::readFiscalHeader(bool keepEdit) {
     pHeadCopy_.forget();
   }
   if (!keep) pHeadEdited_ = false;
-  pHeadConnection_ = services().owner ? services().owner->Connections() : 0;
   // The save button waited for this read; the window's rule decides it again.
   if (services().controls) services().controls->EnableLinkControls();
 }

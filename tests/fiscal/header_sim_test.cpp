@@ -147,7 +147,7 @@ TEST_F(FreshHeaderOnSimulator, FailedVerificationSpendsTheSlotSaysSoAndLogsNoCha
   HeaderPage page(host);
   page.PageShown();
   page.Edit_p_head->setPlainText("HLAVICKA");
-  session.sim().faults().dropPromWrites(1);  // a block is acknowledged, not kept
+  session.sim().faults().dropPromWrites(3);  // the record's blocks are acknowledged, not kept
   session.dialogs.answer(kYes);
   session.sim().clearLogs();
   page.BtnSave_p_headClick();
