@@ -88,6 +88,8 @@ void onWriteBlock(ModuleCore& core, const CommandCall& call, Exchange& ex) {
     refusal = "bad CRC";
   } else if (core.faults.takeWriteNak() || (selector == 'F' && core.faults.nakFlashWrites())) {
     refusal = "NAK fault";
+  } else if (selector == 'P' && core.faults.takePromBlockFailure(address)) {
+    refusal = "failing block";
   } else if (!writable(core, selector)) {
     refusal = "not writable";
   } else if (address % kBlock != 0 || address > m->size() || kBlock > m->size() - address) {
@@ -109,6 +111,12 @@ void onWriteBlock(ModuleCore& core, const CommandCall& call, Exchange& ex) {
   }
   const bool wasActivated = core.activated();
   m->write(address, bytes + 5, kBlock);
+  if (selector == 'P') {
+    if (const auto bad = core.faults.takePromCorruption(address)) {
+      m->set(*bad, static_cast<uint8_t>(~bytes[5 + (*bad - address)]));
+      line += " (byte " + std::to_string(*bad) + " corrupted)";
+    }
+  }
   if (selector == 'P' && !wasActivated && core.activated())
     core.changeLog.add(core.clock.now(), "Aktivacia fiskalnej pamate");
   if (selector == 'F') core.flashWrittenEnd = std::max<size_t>(core.flashWrittenEnd, address + kBlock);

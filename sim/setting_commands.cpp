@@ -36,7 +36,11 @@ void lengthReply(Exchange& ex, const std::string& text) {
 void refuse(Exchange& ex, const CommandCall& call) { ex.log.push_back(defaultLogLine(call) + " (refused)"); }
 }  // namespace
 
-void onReadCurrency(ModuleCore& core, const CommandCall&, Exchange& ex) {
+void onReadCurrency(ModuleCore& core, const CommandCall& call, Exchange& ex) {
+  if (core.faults.noCurrencyAnswer()) {
+    ex.log.push_back(defaultLogLine(call) + " (no answer)");
+    return;
+  }
   char rate[24];
   std::snprintf(rate, sizeof rate, "%03u.%04u", static_cast<unsigned>(core.currency.rate / 10000),
                 static_cast<unsigned>(core.currency.rate % 10000));

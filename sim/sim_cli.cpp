@@ -22,7 +22,7 @@ std::string simUsage() {
          "                  [--trace] [--load-e FILE] [--load-p FILE] [--load-m FILE] [--load-f FILE]\n"
          "                  [--dump-dir DIR] [--journal-size BYTES] [--blank] [--boot-banner TEXT]\n"
          "                  [--copy-answer normal|nak|silent|zero-first]\n"
-         "                  [--drop-prom-writes N]\n"
+         "                  [--drop-prom-writes N] [--fail-prom-block N] [--no-currency-answer]\n"
          "                  [--nak-flash]\n"
          "       kr5100-sim --write-boot-file FILE\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
@@ -30,7 +30,9 @@ std::string simUsage() {
          "--baud 0 answers at any speed. SIGUSR1 (and exit) dumps the memories into --dump-dir.\n"
          "--drop-prom-writes N acknowledges the next N fiscal-memory blocks without keeping them.\n"
          "--write-boot-file FILE writes a boot-loader file the simulated boot loader takes\n"
-         "(for the FLASH page: bootkb6100.bin beside the tool) and ends.\n";
+         "(for the FLASH page: bootkb6100.bin beside the tool) and ends.\n"
+         "--fail-prom-block N keeps the next N fiscal-memory blocks and refuses the one after them.\n"
+         "--no-currency-answer leaves ESC ! M unanswered.\n";
 }
 
 bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& out, std::string& error) {
@@ -113,6 +115,15 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
         return false;
       }
       out.dropPromWrites = static_cast<int>(n);
+    } else if (a == "--fail-prom-block") {
+      if (!value(v)) return false;
+      if (!toNumber(v, 0, 1000000, n)) {
+        error = "bad count: " + v;
+        return false;
+      }
+      out.failPromWriteAfter = static_cast<int>(n);
+    } else if (a == "--no-currency-answer") {
+      out.noCurrencyAnswer = true;
     } else if (a.size() == 8 && a.compare(0, 7, "--load-") == 0 && std::strchr("epmf", a[7])) {
       if (!value(v)) return false;
       out.loads.emplace_back(static_cast<char>(a[7] - 'a' + 'A'), v);

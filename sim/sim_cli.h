@@ -15,6 +15,8 @@ struct SimCommandLine {
   std::string writeBootFile;  // write a valid boot-loader file there and stop
   CopyAnswer copyAnswer = CopyAnswer::Normal;
   int dropPromWrites = 0;  // fiscal-memory blocks acknowledged but not kept (a failed verification)
+  int failPromWriteAfter = -1;  // fiscal-memory blocks stored before one fails; -1: none
+  bool noCurrencyAnswer = false;
   bool help = false;
   bool nakFlash = false;  // every flash block refused (a failing boot loader)
 };

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -33,11 +34,23 @@ class SimFaults {
   void setCopyAnswer(CopyAnswer answer);
   void setReplyDelay(std::chrono::milliseconds delay);
   void dropPromWrites(int n);  // acknowledge the next n fiscal-memory blocks without storing them
+  // Stores the next `skip` fiscal-memory blocks, then refuses the one after them on every
+  // sending of one block write (a write that fails part way through a record); negative: off.
+  void failPromWriteAfter(int skip);
+  void setNoCurrencyAnswer(bool on);  // no answer to ESC ! M
+  // The next fiscal-memory block written over address stores that byte inverted
+  // (a cell that does not take its value: the read-back differs); negative: off.
+  void corruptPromByte(long address);
   void clear();
 
   bool takeWriteNak() { return take(writeNaks_); }
   bool takeCrcCorruption() { return take(crcCorruptions_); }
   bool takePromDrop() { return take(promDrops_); }
+  // True while the fiscal-memory block at address is to be refused.
+  bool takePromBlockFailure(uint32_t address);
+  // The address to corrupt when the block [blockAddress, +512) holds it, once.
+  std::optional<size_t> takePromCorruption(uint32_t blockAddress);
+  bool noCurrencyAnswer() const { return noCurrencyAnswer_.load(std::memory_order_acquire); }
   bool silent() const { return silent_.load(std::memory_order_acquire); }
   bool nakFlashWrites() const { return nakFlash_.load(std::memory_order_acquire); }
   std::optional<size_t> takeCut(size_t replyLength);
@@ -59,6 +72,12 @@ class SimFaults {
   std::atomic<bool> nakFlash_{false};
   std::atomic<IdentityFault> identity_{IdentityFault::None};
   std::atomic<bool> noCardAnswer_{false};
+  std::atomic<bool> noCurrencyAnswer_{false};
+  std::mutex promFailMutex_;
+  int promFailSkip_ = -1;         // blocks still stored before the failing one; -1: off
+  int64_t promFailAddress_ = -1;  // the block being refused
+  int promFailLeft_ = 0;          // its sendings still to refuse
+  std::atomic<long> promCorrupt_{-1};
   std::atomic<CopyAnswer> copyAnswer_{CopyAnswer::Normal};
   std::atomic<long long> delayMs_{0};
   std::mutex cutMutex_;

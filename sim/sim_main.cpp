@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
     sim.faults().setCopyAnswer(cl.copyAnswer);
     sim.faults().dropPromWrites(cl.dropPromWrites);
     sim.faults().setNakFlashWrites(cl.nakFlash);
+    sim.faults().failPromWriteAfter(cl.failPromWriteAfter);
+    sim.faults().setNoCurrencyAnswer(cl.noCurrencyAnswer);
     sim.start();
     std::printf("PORT %s\n", sim.portPath().c_str());
     if (!cl.options.linkPath.empty()) std::printf("LINK %s\n", cl.options.linkPath.c_str());

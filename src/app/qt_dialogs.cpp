@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <utility>
 
 #include "fiscal/password_dlg.h"
@@ -48,7 +49,12 @@ DialogButton QtDialogs::ShowBox(DialogIcon icon, const std::string& caption, con
   if (!set) set = QMessageBox::Ok;
   box.setStandardButtons(set);
   // Qt would make Yes the default; Enter must not confirm an irreversible step.
+  // A caller may name another default (DefaultOf); otherwise No wherever it is offered.
   if (set & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
+  for (auto [ours, theirs] : kButtons)
+    if (DefaultOf(buttons) == ours && (set & theirs)) box.setDefaultButton(theirs);
+  // The tool's cancel says so in Slovak whatever translations the machine has.
+  if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("Zrušiť"));
   if (at) box.move(*at);
   const int pressed = box.exec();
   for (auto [ours, theirs] : kButtons)

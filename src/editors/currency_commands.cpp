@@ -36,8 +36,8 @@ void EncodeDualText(std::string_view text, MemoryImage& image) {
 
 CurrencyReply DecodeCurrencyReply(std::string_view reply) {
   CurrencyReply r;
-  if (!reply.empty()) r.active = codeOf(reply[0]);
-  if (reply.size() > 1) r.dual = codeOf(reply[1]);
+  if (!reply.empty()) r.active = codeOf(r.activeRaw = reply[0]);
+  if (reply.size() > 1) r.dual = codeOf(r.dualRaw = reply[1]);
   if (reply.size() > 2) {
     std::string_view rate = reply.substr(2);
     rate = rate.substr(0, rate.find('\r'));
@@ -72,6 +72,15 @@ std::string WriteCurrencyCommand(int activeCode, int dualCode, std::string_view 
   std::string cmd = "\x1B+M";
   cmd += std::to_string(std::max(activeCode, 0));
   cmd += std::to_string(std::max(dualCode, 0));
+  cmd += RateCharacters(fieldText);
+  cmd.push_back('\r');
+  return cmd;
+}
+
+std::string WriteCurrencyCommandCodes(char activeCode, char dualCode, std::string_view fieldText) {
+  std::string cmd = "\x1B+M";
+  cmd.push_back(activeCode);
+  cmd.push_back(dualCode);
   cmd += RateCharacters(fieldText);
   cmd.push_back('\r');
   return cmd;

@@ -26,6 +26,10 @@ void EncodeDualText(std::string_view text, MemoryImage& image);
 struct CurrencyReply {
   int active = 0;  // 1 ... 6; 0 when the reply holds no valid code
   int dual = 0;
+  // The two code characters as they came (0 when the reply is too short): an
+  // unlisted code goes back to the module as it was read.
+  char activeRaw = 0, dualRaw = 0;
+  bool complete() const { return activeRaw != 0 || dualRaw != 0; }
   std::string rate;  // as the rate field takes it
 };
 
@@ -44,5 +48,7 @@ std::string RateCharacters(std::string_view fieldText);
 // ESC + M, active code, dual code (list position + 1; 0 when none), the nine
 // rate characters, CR.
 std::string WriteCurrencyCommand(int activeCode, int dualCode, std::string_view fieldText);
+// The same with the two code characters given as they go out.
+std::string WriteCurrencyCommandCodes(char activeCode, char dualCode, std::string_view fieldText);
 
 }  // namespace currency

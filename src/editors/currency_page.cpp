@@ -11,6 +11,7 @@
 
 #include "editors/currency_commands.h"
 #include "editors/page_widgets.h"
+#include "link/link_owner.h"
 #include "model/eeprom_map.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
@@ -25,6 +26,26 @@ QComboBox* makeCurrencyCombo(const QString& objectName, const QString& caption, 
   combo->setCurrentIndex(0);
   combo->setMinimumWidth(100);
   return combo;
+}
+
+// The list's entry for a code, or one more entry for a code the list does not
+// hold, kept with its character so that it goes back as it came.
+void ShowCode(QComboBox* combo, int code, char raw) {
+  while (combo->count() > currency::kCurrencyCount) combo->removeItem(combo->count() - 1);
+  if (code >= 1) {
+    combo->setCurrentIndex(code - 1);
+    return;
+  }
+  const unsigned char c = static_cast<unsigned char>(raw);
+  const QString shown = c >= 0x20 && c < 0x7F ? QString(QLatin1Char(raw)) : QStringLiteral("~%1~").arg(c);
+  combo->addItem(QStringLiteral("kód %1").arg(shown), QVariant(int{c}));
+  combo->setCurrentIndex(combo->count() - 1);
+}
+
+char CodeOf(const QComboBox* combo) {
+  const int i = combo->currentIndex();
+  if (i >= currency::kCurrencyCount) return static_cast<char>(combo->currentData().toInt());
+  return static_cast<char>('0' + (i < 0 ? 0 : i + 1));
 }
 
 }  // namespace
@@ -64,8 +85,11 @@ CurrencyPage::CurrencyPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   rateBox->addLayout(rateForm);
   rateBox->addWidget(note);
 
-  const PageButtons pageButtons = MakePageButtons(host, this, QStringLiteral("BtnMenaReload"),
-                                                  QStringLiteral("BtnMenaSave"), QStringLiteral("BtnMenaDefault"));
+  // The block alone is not the page: without the currency reply a save would
+  // send the start-up values (or another module's).
+  const PageButtons pageButtons =
+      MakePageButtons(host, this, QStringLiteral("BtnMenaReload"), QStringLiteral("BtnMenaSave"),
+                      QStringLiteral("BtnMenaDefault"), [this] { return currencyReadOnThisConnection(); });
   reloadBtn_ = pageButtons.reload;
   saveBtn_ = pageButtons.save;
   defaultsBtn_ = pageButtons.defaults;
@@ -95,19 +119,28 @@ void CurrencyPage::Reload() {
   dualText_->setText(fromBytes(currency::DecodeDualText(*s.eeprom)));
 
   const auto answer = exchange(LengthPrefixedRequest(currency::kReadCurrencyCommand));
-  if (!answer || !answer->ok()) {
+  const currency::CurrencyReply r =
+      answer && answer->ok() ? currency::DecodeCurrencyReply(answer->reply) : currency::CurrencyReply{};
+  if (!r.complete() || r.activeRaw == 0 || r.dualRaw == 0) {
+    currencyConnection_ = 0;
     if (s.messages) s.messages->ShowError("Chyba stahovania!");
     return;
   }
   if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
-  const currency::CurrencyReply r = currency::DecodeCurrencyReply(answer->reply);
-  active_->setCurrentIndex(r.active - 1);  // -1: no entry selected
-  dual_->setCurrentIndex(r.dual - 1);
+  ShowCode(active_, r.active, r.activeRaw);
+  ShowCode(dual_, r.dual, r.dualRaw);
   rate_->setText(QString::fromLatin1(r.rate.data(), static_cast<qsizetype>(r.rate.size())));
+  currencyConnection_ = s.owner ? s.owner->Connections() : 0;
+  markRead();  // the save button waited for the reply too
+}
+
+bool CurrencyPage::currencyReadOnThisConnection() const {
+  return currencyConnection_ != 0 && servicesReady() && services().owner &&
+         services().owner->Connections() == currencyConnection_;
 }
 
 void CurrencyPage::Save() {
-  if (!servicesReady()) return;
+  if (!servicesReady() || !currencyReadOnThisConnection()) return;
   const std::optional<std::string> text = toBytes(dualText_->text());
   if (!text) {
     badCommand();
@@ -116,7 +149,7 @@ void CurrencyPage::Save() {
   DeviceServices& s = services();
   currency::EncodeDualText(*text, *s.eeprom);
   if (!writeAndWait(eeprom::kMenaWriteRange.first, eeprom::kMenaWriteRange.last)) return;
-  const std::string cmd = currency::WriteCurrencyCommand(
-      active_->currentIndex() + 1, dual_->currentIndex() + 1, rate_->displayText().toStdString());
+  const std::string cmd =
+      currency::WriteCurrencyCommandCodes(CodeOf(active_), CodeOf(dual_), rate_->displayText().toStdString());
   sendCommandReported(cmd, "Zápis v poriadku", "! Chyba zápisu !");
 }

@@ -19,12 +19,16 @@ class CurrencyPage : public EditorPage {
   // Ctrl+D does nothing here, although the page has "Štandartné".
   QAbstractButton* shortcutButton(PageShortcut which) const override;
 
+  // The currencies came with the page's block on this connection: only then may it be written.
+  bool currencyReadOnThisConnection() const;
+
   QComboBox* activeCombo() const { return active_; }
   QComboBox* dualCombo() const { return dual_; }
   QLineEdit* dualTextEdit() const { return dualText_; }
   QLineEdit* rateEdit() const { return rate_; }
 
  private:
+  uint64_t currencyConnection_ = 0;  // LinkOwner::Connections() at the last currency reply; 0: none
   QComboBox* active_ = nullptr;   // ComboBox_aktiv_mena
   QComboBox* dual_ = nullptr;     // ComboBox_dual_mena
   QLineEdit* dualText_ = nullptr;  // Edit_e_dual_text

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "model/memory_image.h"
+#include "model/prom_layout.h"
+
 namespace vat {
 
 std::string FormatRate(int rate) {
@@ -22,6 +25,21 @@ std::optional<int> ParseRateField(std::string_view text) {
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+int FreeVatRecords(const MemoryImage& prom, uint8_t freeCellValue) {
+  int n = 0;
+  for (int k = 0; k < prom::kVatRecordCount; ++k) {
+    const size_t at = prom::kP_dph + size_t{prom::kVatRecordSize} * k;
+    if (at < prom.size() && prom[at] == freeCellValue && freeCellValue != prom::MarkerValid) ++n;
+  }
+  return n;
+}
+
+std::string VatRatesQuestion(int recordsLeft) {
+  return "Táto zmena sa môže vykonať až po Dennej uzávierke. Zmena se prejaví až po odpojení napätia.\n"
+         "Zostáva " + std::to_string(recordsLeft) + " z " + std::to_string(prom::kVatRecordCount) +
+         " záznamov.\nPokracovat?#";
 }
 
 std::string SetVatRatesCommand(const std::array<int, kRateCount>& rates) {

@@ -160,22 +160,23 @@ void VatPage::Save() {
   if (!servicesReady()) return;
   DeviceServices& s = services();
   if (!s.dialogs) return;
-  const DialogButton answer = s.dialogs->message(
-      DialogIcon::Question, std::string(),
-      "Táto zmena sa môže vykonať až po Dennej uzávierke. Zmena se prejaví až po odpojení napätia.\n"
-      "Pokracovat?#",
-      kYes | kNo);
-  if (answer != kYes) return;
+  auto error = [&](const std::string& text) { s.dialogs->message(DialogIcon::Error, std::string(), text, kOk); };
+  // Every rate is checked before the question: a record of the fiscal memory is spent per change.
   std::array<int, vat::kRateCount> values{};
   for (int i = 0; i < vat::kRateCount; ++i) {
     const std::optional<int> v = vat::ParseRateField(rates_[i]->displayText().toStdString());
-    if (!v) {
-      s.dialogs->message(DialogIcon::Error, std::string(),
-                         std::string("Sadzba v poli ") + kRateCaptions[i] + " nie je číslo.", kOk);
-      return;
-    }
+    if (!v) return error(std::string("Sadzba v poli ") + kRateCaptions[i] + " nie je číslo.");
+    if (*v > vat::kMaxRate)
+      return error(std::string("Sadzba v poli ") + kRateCaptions[i] + " musí byť od 0 do 100 %.");
     values[i] = *v;
   }
+  // The records left, as the page's read on this connection found them.
+  const int left = vat::FreeVatRecords(*s.prom, s.freeCellValue);
+  if (left == 0)
+    return error("Vo fiskálnej pamäti nezostáva žiadny voľný záznam DPH (0 z 30), nič sa neodoslalo.");
+  const DialogButton answer = s.dialogs->message(DialogIcon::Question, std::string(), vat::VatRatesQuestion(left),
+                                                 kYes | kNo | DefaultIs(kNo));
+  if (answer != kYes) return;
   send(vat::SetVatRatesCommand(values));
 }
 

@@ -407,8 +407,18 @@ void FlashPage::FlashBtnClick() {
   bar_->setMaximum(static_cast<int>(file.size() - 2));
   const QString version = VersionText(check, QLocale().decimalPoint());
 
+  // The one question comes before any block is sent, the boot loader's included;
+  // programming is for good, so Enter means No.
+  if (positionedBox(DialogIcon::Question, kVersionQuestionText + version.toStdString(),
+                    kYes | kNo | DefaultIs(kNo)) != kYes) {
+    attachTerminal();
+    bar_->setValue(0);
+    return;
+  }
+
   if (BannerAsksForBootLoader(*banner)) {
-    if (positionedBox(DialogIcon::Information, kBootNoticeText, kOk) != kOk) {
+    // "Zrušiť" (or closing the box) still stops here, before the boot loader is touched.
+    if (positionedBox(DialogIcon::Information, kBootNoticeText, kOk | kCancel) != kOk) {
       attachTerminal();
       services().messages->ShowError(kProgrammingFailedText);
       return;
@@ -432,11 +442,6 @@ void FlashPage::FlashBtnClick() {
     box(DialogIcon::Information, kFlashBootOkText, kOk);
   }
 
-  if (positionedBox(DialogIcon::Question, kVersionQuestionText + version.toStdString(), kYes | kNo) != kYes) {
-    attachTerminal();
-    bar_->setValue(0);
-    return;
-  }
   bar_->setMaximum(static_cast<int>(file.size() - 2));
   switch (sendFile(file)) {
     case FlashSendResult::Done: break;

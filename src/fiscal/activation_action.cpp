@@ -38,7 +38,9 @@ void SetupPage::BtnAktivujClick() {
   Dialogs& dialogs = *s.dialogs;
   MemoryImage& image = *s.prom;
   const uint8_t freeCell = s.freeCellValue;
-  auto refuse = [&](const char* text) { dialogs.message(DialogIcon::Information, std::string(), text, kCancel); };
+  auto refuse = [&](const std::string& text) {
+    dialogs.message(DialogIcon::Information, std::string(), text, kCancel);
+  };
   auto broken = [&] {
     dialogs.message(DialogIcon::Error, std::string(), kActivationBrokenText, kOk);
   };
@@ -48,16 +50,16 @@ void SetupPage::BtnAktivujClick() {
   if (Edit_e_manufacturer->text().isEmpty()) return refuse(kNoSerialText);
 
   if (!readRangeWith(s.readProm, prom::kLogotypeRange.first, prom::kLogotypeRange.last)) return;
-  if (LogotypeMissing(image, freeCell)) return refuse(kNoLogotypeText);
+  if (const auto no = CheckLogotype(image, freeCell)) return refuse(no->text);
 
   if (!readRangeWith(s.readProm, prom::kTaxCodeCheckRange.first, prom::kTaxCodeCheckRange.last)) return;
-  if (TaxCodeMissing(image, freeCell)) return refuse(kNoTaxCodeText);
+  if (const auto no = CheckTaxCode(image, freeCell)) return refuse(no->text);
 
   if (!readRangeWith(s.readProm, prom::kHeaderRange.first, prom::kHeaderRange.last)) return;
   const HeaderCheck head = CheckFiscalHeader(image, freeCell, recoding());
-  if (head.missing) return refuse(kNoHeaderText);
+  if (head.refusal) return refuse(head.refusal->text);
   // The header shown is the one the fiscal memory holds: that is what gets activated.
-  const QString header = head.text ? MemoTextFromDevice(*head.text, false) : QString();
+  const QString header = MemoTextFromDevice(*head.text, false);
 
   if (!askActivation(Edit_p_dkp->text(), header)) return;
   if (dialogs.message(DialogIcon::Warning, std::string(), kActivationWarningText, kYes | kNo) != kYes) return;
@@ -74,30 +76,25 @@ void SetupPage::BtnAktivujClick() {
   const QDateTime now = this->now();
   const LocalMinute when{now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
                          now.time().minute()};
-  DateTimeSetup->setDate(now.date());
-  TimeSetup->setTime(QTime(when.hour, when.minute));
 
   // Block 0 is read again right before it is written, so the identification
   // records go back exactly as the module holds them; the date record is
-  // filled only while free and the activation record only while free.
-  const PromRecordResult written = PromRecordWrite(
-      s, prom::kActivationRange.first, prom::kActivationRange.last,
-      [freeCell, when](MemoryImage& prom) { FillActivation(prom, freeCell, when); },
-      prom::kActivationCompareCount, [this] { BtnAktivujClick(); }, /*acceptValid=*/false);
-  switch (written) {
-    case PromRecordResult::Written:
-    case PromRecordResult::NotWritable:
-    case PromRecordResult::VerifyFailed:
-    case PromRecordResult::Retried:
-      break;
-    case PromRecordResult::ReadFailed:
-    case PromRecordResult::WriteFailed:
-    case PromRecordResult::VerifyReadFailed:
-    case PromRecordResult::InvalidateFailed:
-      return broken();
-  }
+  // filled only while free and the activation record only while free. The
+  // read-back checks the date with the activation: both went out in the block.
+  PromRecordSpec record;
+  record.first = prom::kActivationRange.first;
+  record.last = prom::kActivationRange.last;
+  record.compareFirst = prom::kP_datum_aktivacie;
+  record.compareCount = prom::kActivationCompareCount;
+  record.fill = [freeCell, when](MemoryImage& prom) { FillActivation(prom, freeCell, when); };
+  record.acceptValid = false;
+  record.retry = [this] { BtnAktivujClick(); };
+  const PromRecordResult written = PromRecordWrite(s, record);
+  if (written == PromRecordResult::ReadFailed) return broken();
 
+  // The page shows the state and the date as the fiscal memory holds them now.
   BtnSetupReloadClick();
+  if (written != PromRecordResult::Written) return;  // said in a box by the write
   if (!host().ExpertMode()) Edit_p_dkp->setEnabled(false);
   BtnAktivuj->setEnabled(false);
 }

@@ -17,46 +17,49 @@ prom::MarkerState MarkerAt(const MemoryImage& image, size_t address, uint8_t fre
 
 }  // namespace
 
-bool LogotypeMissing(const MemoryImage& prom, uint8_t freeCellValue) {
-  return MarkerAt(prom, prom::kP_logotyp, freeCellValue) == prom::MarkerState::Free;
+namespace {
+
+// Free or with no content: the plain request; any other marker: the record is unusable.
+ActivationRefusal Refuse(const char* text, prom::MarkerState state) {
+  if (state == prom::MarkerState::Other) return {std::string(text) + "\n" + kUnusableRecordText};
+  return {text};
 }
 
-bool TaxCodeMissing(MemoryImage& prom, uint8_t freeCellValue) {
+}  // namespace
+
+std::optional<ActivationRefusal> CheckLogotype(const MemoryImage& prom, uint8_t freeCellValue) {
+  const prom::MarkerState state = MarkerAt(prom, prom::kP_logotyp, freeCellValue);
+  if (state != prom::MarkerState::Valid) return Refuse(kNoLogotypeText, state);
+  if (size_t{prom::kLogotypeLength} + 2 > prom.size()) return Refuse(kNoLogotypeText, state);
+  const uint16_t n = prom::ReadBe16({prom.data() + prom::kLogotypeLength, 2});
+  if (n == 0 || n > prom::kLogotypeCapacity) return Refuse(kNoLogotypeText, prom::MarkerState::Other);
+  return std::nullopt;
+}
+
+std::optional<ActivationRefusal> CheckTaxCode(MemoryImage& prom, uint8_t freeCellValue) {
   const prom::TextRecord& r = prom::kP_dkp;
-  switch (MarkerAt(prom, r.marker, freeCellValue)) {
-    case prom::MarkerState::Valid:
-      if (r.terminator() >= prom.size()) return true;
-      prom[r.terminator()] = 0;
-      return prom[r.text] == 0;
-    case prom::MarkerState::Free:
-      return true;
-    case prom::MarkerState::Other:
-      return false;
-  }
-  return false;
+  const prom::MarkerState state = MarkerAt(prom, r.marker, freeCellValue);
+  if (state != prom::MarkerState::Valid || r.terminator() >= prom.size()) return Refuse(kNoTaxCodeText, state);
+  prom[r.terminator()] = 0;
+  if (prom[r.text] == 0) return Refuse(kNoTaxCodeText, state);
+  return std::nullopt;
 }
 
 HeaderCheck CheckFiscalHeader(const MemoryImage& prom, uint8_t freeCellValue, bool autoRecode) {
   HeaderCheck result;
-  switch (MarkerAt(prom, prom::kP_head, freeCellValue)) {
-    case prom::MarkerState::Valid: {
-      if (prom::kHeadText + prom::kHeadTextSize > prom.size()) {
-        result.missing = true;
-        break;
-      }
-      const std::span<const uint8_t> record(prom.data() + prom::kHeadText, prom::kHeadTextSize);
-      // A character code page 1250 lacks shows as its escape instead of ending the header.
-      std::string text = FromDeviceCodePageEscaped(EtxRecordToText(record), autoRecode);
-      // Single-byte text: one byte is one character.
-      result.missing = text.size() < kMinHeaderCharacters;
-      if (!result.missing) result.text = std::move(text);
-      break;
-    }
-    case prom::MarkerState::Free:
-      result.missing = true;
-      break;
-    case prom::MarkerState::Other:
-      break;
+  const prom::MarkerState state = MarkerAt(prom, prom::kP_head, freeCellValue);
+  if (state != prom::MarkerState::Valid || prom::kHeadText + prom::kHeadTextSize > prom.size()) {
+    result.refusal = Refuse(kNoHeaderText, state);
+    return result;
   }
+  const std::span<const uint8_t> record(prom.data() + prom::kHeadText, prom::kHeadTextSize);
+  // A character code page 1250 lacks shows as its escape instead of ending the header.
+  std::string text = FromDeviceCodePageEscaped(EtxRecordToText(record), autoRecode);
+  // Single-byte text: one byte is one character.
+  if (text.size() < kMinHeaderCharacters) {
+    result.refusal = Refuse(kNoHeaderText, state);
+    return result;
+  }
+  result.text = std::move(text);
   return result;
 }

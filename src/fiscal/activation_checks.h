@@ -16,20 +16,27 @@ inline constexpr const char* kNoHeaderText = "Prosím vyplnte najskôr hlavičku
 // A header shorter than this many characters counts as not filled in.
 constexpr size_t kMinHeaderCharacters = 3;
 
-// Only a never-written logotype slot refuses; a valid or a spent one passes.
-bool LogotypeMissing(const MemoryImage& prom, uint8_t freeCellValue);
+// What an activation check found: nothing missing, or the refusal to show,
+// naming what is missing or unusable.
+struct ActivationRefusal {
+  std::string text;
+};
 
-// A valid record with an empty text, or a never-written one. For a valid
-// record the terminator's place (byte 83) is forced to 0 first, as the module
-// leaves it undefined. Any other marker passes.
-bool TaxCodeMissing(MemoryImage& prom, uint8_t freeCellValue);
+// Only a valid logotype record with 1 ... 1021 bytes will do.
+std::optional<ActivationRefusal> CheckLogotype(const MemoryImage& prom, uint8_t freeCellValue);
+
+// Only a valid record with a text will do. The terminator's place (byte 83) is
+// forced to 0 first, as the module leaves it undefined.
+std::optional<ActivationRefusal> CheckTaxCode(MemoryImage& prom, uint8_t freeCellValue);
 
 struct HeaderCheck {
-  bool missing = false;
+  std::optional<ActivationRefusal> refusal;
   // The header of a valid record: its escape-notation text in the PC's code
-  // page (code page 1250), lines ended by CR LF. Empty for other markers.
+  // page (code page 1250), lines ended by CR LF.
   std::optional<std::string> text;
 };
-// A valid record whose text has fewer than three characters, or a
-// never-written one, is missing; any other marker passes without a text.
+// Only a valid record with at least three characters will do.
 HeaderCheck CheckFiscalHeader(const MemoryImage& prom, uint8_t freeCellValue, bool autoRecode);
+
+// The second line of a refusal whose record is written but unusable.
+inline constexpr const char* kUnusableRecordText = "Záznam vo fiskálnej pamäti nie je platný.";

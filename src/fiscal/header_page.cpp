@@ -16,6 +16,9 @@
 
 #include "editors/page_widgets.h"
 #include "fiscal/header_text_file.h"
+#include "fiscal/prom_write_questions.h"
+#include "link/link_controls.h"
+#include "link/link_owner.h"
 #include "link/link_flags.h"
 #include "model/eeprom_map.h"
 #include "model/prom_layout.h"
@@ -74,8 +77,14 @@ HeaderPage::HeaderPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   watch(Edit_e_symbol_head);
   watch(Edit_e_long_underline_head);
   // Which records the user touched since they were read (the rest go back as read).
-  connect(Edit_p_head, &QPlainTextEdit::textChanged, this, [this] { pHeadEdited_ = true; });
+  connect(Edit_p_head, &QPlainTextEdit::textChanged, this, [this] {
+    pHeadEdited_ = true;
+    if (!filling_) pHeadUnsaved_ = true;
+  });
   connect(Edit_e_head, &QPlainTextEdit::textChanged, this, [this] { eHeadEdited_ = true; });
+  for (QLineEdit* e : {Edit_e_symbol_head, Edit_e_long_underline_head})
+    connect(e, &QLineEdit::textChanged, this, [this] { eChanged_ = true; });
+  connect(Edit_e_head, &QPlainTextEdit::textChanged, this, [this] { eChanged_ = true; });
   connect(Edit_e_prn_init, &QLineEdit::textChanged, this, [this] { prnInitEdited_ = true; });
 
   for (QComboBox* box : {zComboBoxHeadProm, zComboBoxHead}) {
@@ -102,8 +111,11 @@ QGroupBox* HeaderPage::buildFiscalGroup() {
 
   btn1 = MakeButton(QStringLiteral("Načítaj z"), QStringLiteral("btn1"), g);
   btn5 = MakeButton(QStringLiteral("Ulož ako"), QStringLiteral("btn5"), g);
-  const PageButtons fm =
-      MakePageButtons(host(), g, QStringLiteral("BtnReload_p_head"), QStringLiteral("BtnSave_p_head"));
+  // Its own rule: the fiscal header read on this connection (the page's read of the
+  // supplemental header says nothing about the fiscal memory).
+  const PageButtons fm = MakePageButtons(host(), g, QStringLiteral("BtnReload_p_head"),
+                                         QStringLiteral("BtnSave_p_head"), {},
+                                         [this] { return fiscalHeaderReadOnThisConnection(); });
   BtnReload_p_head = fm.reload;
   BtnSave_p_head = fm.save;
 
@@ -191,39 +203,84 @@ void HeaderPage::setCounter(const QString& text) {
   lbl_p_head->setAccessibleName(text);
 }
 
+bool HeaderPage::eepromReadOk() const {
+  return eepromConnection_ != 0 && servicesReady() && services().owner &&
+         services().owner->Connections() == eepromConnection_;
+}
+
 void HeaderPage::setEepromRead(bool ok) {
-  eepromRead_ = ok;
+  eepromConnection_ = ok && services().owner ? services().owner->Connections() : 0;
   // The link controls were switched on before the read; these wait for it.
-  const bool on = ok && connected();
+  const bool on = eepromReadOk() && connected();
   for (QPushButton* b : {BtnHeadSave, BtnGrHeadSave, BtnGrHeadOdstranit}) b->setEnabled(on);
 }
 
 void HeaderPage::PageShown() { TabSheetHeaderShow(); }
 
+void HeaderPage::ReloadVisible() {
+  readFiscalHeader(/*keepEdit=*/true);
+  BtnHeadReloadClick();
+}
+
 void HeaderPage::TabSheetHeaderShow() {
-  BtnReload_p_headClick();
+  readFiscalHeader(/*keepEdit=*/true);
   EditorPage::PageShown();  // BtnHeadReloadClick, again once the link is free if it is busy now
 }
 
-void HeaderPage::BtnReload_p_headClick() {
+bool HeaderPage::fiscalHeaderReadOnThisConnection() const {
+  return pHeadConnection_ != 0 && connected() && services().owner &&
+         services().owner->Connections() == pHeadConnection_;
+}
+
+void HeaderPage::fillFiscalMemo(const QString& text) {
+  filling_ = true;
+  Edit_p_head->setPlainText(text);
+  filling_ = false;
+  pHeadUnsaved_ = false;
+}
+
+void HeaderPage::BtnReload_p_headClick() { readFiscalHeader(/*keepEdit=*/false); }
+
+void HeaderPage::readFiscalHeader(bool keepEdit) {
   if (!connected()) return;
   if (!readRangeWith(services().readProm, prom::kHeaderRange.first, prom::kHeaderRange.last)) return;
   const MemoryImage& p = *services().prom;
   const std::optional<std::string> counter = header::FiscalHeaderCounter(p, services().freeCellValue);
-  if (!counter) return;  // neither valid nor free: the page keeps what it shows
+  // The slot's state is known on this connection now, whatever it is.
+  pHeadConnection_ = services().owner ? services().owner->Connections() : 0;
+  // Neither valid nor free: the slot cannot be written (a save says so); what the memo shows stays.
+  if (!counter) {
+    pHeadCopy_.forget();
+    return;
+  }
   setCounter(QString::fromStdString(*counter));
+  const bool keep = keepEdit && pHeadUnsaved_;
   if (p[prom::kP_head] == prom::MarkerValid) {
-    Edit_p_head->setPlainText(memoFromDevice(header::FiscalHeaderText(p)));
+    if (!keep) fillFiscalMemo(memoFromDevice(header::FiscalHeaderText(p)));
     pHeadCopy_.take(p);
   } else {
-    Edit_p_head->clear();
+    if (!keep) fillFiscalMemo(QString());
     pHeadCopy_.forget();
   }
-  pHeadEdited_ = false;
+  if (!keep) pHeadEdited_ = false;
+  // The save button waited for this read; the window's rule decides it again.
+  if (services().controls) services().controls->EnableLinkControls();
+}
+
+bool HeaderPage::askFiscalHeaderWrite(bool overValid) {
+  const QString firstLine = MemoText(Edit_p_head).section(QLatin1Char('\n'), 0, 0);
+  const std::string text = FiscalHeaderWriteQuestion(firstLine.toStdString(), overValid);
+  return services().dialogs->message(DialogIcon::Question, std::string(), text,
+                                     kYes | kNo | DefaultIs(kNo)) == kYes;
 }
 
 void HeaderPage::BtnSave_p_headClick() {
-  if (!connected()) return;
+  if (!connected() || !services().dialogs) return;
+  // Never the bytes of a header read from another module, or from none.
+  if (!fiscalHeaderReadOnThisConnection()) {
+    pHeadCopy_.forget();
+    return;
+  }
   // Packed before anything is read: a malformed escape ends the action with nothing sent.
   const bool asRead = !pHeadEdited_ && pHeadCopy_.taken();
   std::optional<std::string> text;
@@ -239,34 +296,29 @@ void HeaderPage::BtnSave_p_headClick() {
       return;
     }
   }
-  const auto fill = [&](MemoryImage& p) {
+  PromRecordSpec record;
+  record.first = prom::kHeaderRange.first;
+  record.last = prom::kHeaderRange.last;
+  record.compareFirst = prom::kP_head;
+  record.compareCount = prom::kHeaderCompareCount;
+  record.fill = [&](MemoryImage& p) {
     if (asRead) {
       pHeadCopy_.restore(p);
     } else {
       header::PackFiscalHeader(p, *text);
     }
   };
-  const PromRecordResult result =
-      PromRecordWrite(services(), prom::kHeaderRange.first, prom::kHeaderRange.last, fill,
-                      prom::kHeaderCompareCount, [this] { BtnSave_p_headClick(); });
-  switch (result) {
-    case PromRecordResult::ReadFailed:
-    case PromRecordResult::WriteFailed:
-    case PromRecordResult::VerifyReadFailed:
-    case PromRecordResult::InvalidateFailed:
-      return;  // the worker's message is in the status bar
-    case PromRecordResult::Written:
-      // Only a record that read back as written holds the header; a spent slot
-      // (marked invalid) does not.
-      setCounter(QStringLiteral("1/1"));
-      pHeadCopy_.take(*services().prom);
-      pHeadEdited_ = false;
-      break;
-    case PromRecordResult::NotWritable:
-    case PromRecordResult::VerifyFailed:
-    case PromRecordResult::Retried:
-      break;
-  }
+  record.confirm = [this](bool overValid) { return askFiscalHeaderWrite(overValid); };
+  record.retry = [this] { BtnSave_p_headClick(); };
+  const PromRecordResult result = PromRecordWrite(services(), record);
+  // The slot as the module holds it now (the write read it back).
+  const MemoryImage& p = *services().prom;
+  if (const auto counter = header::FiscalHeaderCounter(p, services().freeCellValue))
+    setCounter(QString::fromStdString(*counter));
+  if (result != PromRecordResult::Written) return;  // said in a box; the module logs no change
+  pHeadCopy_.take(p);
+  pHeadEdited_ = false;
+  pHeadUnsaved_ = false;
   sendHeaderChanged();
   clearChanged();
 }
@@ -289,6 +341,7 @@ void HeaderPage::BtnHeadReloadClick() {
   eHeadCopy_.take(e);
   prnInitCopy_.take(e);
   eHeadEdited_ = prnInitEdited_ = false;
+  eChanged_ = false;
   clearChanged();
 }
 
@@ -343,7 +396,26 @@ void HeaderPage::BtnHeadSaveClick() {
   eHeadCopy_.take(e);
   prnInitCopy_.take(e);
   eHeadEdited_ = prnInitEdited_ = false;
-  if (!pHeadEdited_) clearChanged();
+  eChanged_ = false;
+  if (!pHeadUnsaved_) clearChanged();
+}
+
+void HeaderPage::Leave() {
+  cancelDeferredReload();
+  if (servicesReady() && services().dialogs) {
+    Dialogs& dialogs = *services().dialogs;
+    const char* const fiscalKept =
+        "Úprava hlavičky pre fiskálnu pamäť sa neuloží; zostáva na stránke „Hlavička“ "
+        "a do FM ju zapíše jej tlačidlo „Zapíš do FM“.";
+    if (eChanged_ && leavePromptDue()) {
+      std::string text = std::string(kUnsavedPromptText) + "\nUloží sa doplňujúca hlavička.";
+      if (pHeadUnsaved_) text += std::string("\n") + fiscalKept;
+      if (dialogs.message(DialogIcon::Warning, std::string(), text, kYes | kIgnore) == kYes) Save();
+    } else if (pHeadUnsaved_) {
+      dialogs.message(DialogIcon::Information, std::string(), fiscalKept, kOk);
+    }
+  }
+  host().SetLengthText(QString());
 }
 
 void HeaderPage::appendSequence(QComboBox* box, QPlainTextEdit* memo) {

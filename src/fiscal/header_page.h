@@ -46,6 +46,15 @@ class HeaderPage : public EditorPage {
   void Reload() override { BtnHeadReloadClick(); }
   void Save() override { BtnHeadSaveClick(); }
   void PageShown() override;
+  // A new connection reads both headers again: nothing of the last module is written to this one.
+  void ReloadVisible() override;
+  // The prompt names what its Yes saves; an unsaved fiscal-header edit stays on the page.
+  void Leave() override;
+
+  // The fiscal header was read on the current connection: only then may it be written.
+  bool fiscalHeaderReadOnThisConnection() const;
+  // The fiscal header memo holds an edit not yet in the fiscal memory.
+  bool fiscalHeaderUnsaved() const { return pHeadUnsaved_; }
 
   // Controls, named as the rest of the tool and its tests refer to them.
   QPlainTextEdit *Edit_p_head, *Edit_e_head;
@@ -70,9 +79,13 @@ class HeaderPage : public EditorPage {
   void appendSequence(QComboBox* box, QPlainTextEdit* memo);
   void setCounter(const QString& text);
   void sendHeaderChanged();
+  // keepEdit: an unsaved edit of the memo stays (the slot's state is still taken from the module).
+  void readFiscalHeader(bool keepEdit);
+  void fillFiscalMemo(const QString& text);
+  bool askFiscalHeaderWrite(bool overValid);
   // The logo writes send whole blocks around their bytes; those come from the
-  // supplemental header's read, so they wait for one.
-  bool eepromReadOk() const { return eepromRead_; }
+  // supplemental header's read, so they wait for one on this connection.
+  bool eepromReadOk() const;
   void setEepromRead(bool ok);
 
   // What the last reads brought, put back as it was for fields left untouched.
@@ -80,5 +93,9 @@ class HeaderPage : public EditorPage {
   header::RecordCopy eHeadCopy_ = header::SupplementalTextCopy();
   header::RecordCopy prnInitCopy_ = header::PrinterInitCopy();
   bool pHeadEdited_ = true, eHeadEdited_ = true, prnInitEdited_ = true;
-  bool eepromRead_ = false;
+  uint64_t eepromConnection_ = 0;  // LinkOwner::Connections() at the last supplemental read; 0: none
+  uint64_t pHeadConnection_ = 0;  // LinkOwner::Connections() at the last fiscal-header read; 0: none
+  bool pHeadUnsaved_ = false;     // the user typed in the fiscal header since it was last read or written
+  bool eChanged_ = false;         // the same for the supplemental header's fields
+  bool filling_ = false;          // the page itself is filling the fields
 };

@@ -11,6 +11,7 @@
 #include "editors/page_host.h"
 #include "editors/page_widgets.h"
 #include "fiscal/logo_records.h"
+#include "fiscal/prom_write_questions.h"
 #include "fiscal/setup_page.h"
 #include "link/link_flags.h"
 #include "model/prom_layout.h"
@@ -81,11 +82,24 @@ void LogotypeGroup::BtnSaveLogotypClick() {
     if (s.messages) s.messages->ShowError(kLogotypeErrorText);
     return;
   }
-  // A spent slot (neither valid nor free) is left alone without a word.
-  PromRecordWrite(
-      s, prom::kLogotypeRange.first, prom::kLogotypeRange.last,
-      [&](MemoryImage& p) { logo::FillLogotype(p, *data); }, prom::kLogotypeCompareCount,
-      [this] { BtnSaveLogotypClick(); });
+  // An empty logotype would make a valid record that prints nothing.
+  if (data->empty()) {
+    if (s.dialogs) s.dialogs->message(DialogIcon::Error, std::string(), kLogotypeEmptyText, kOk);
+    return;
+  }
+  PromRecordSpec record;
+  record.first = prom::kLogotypeRange.first;
+  record.last = prom::kLogotypeRange.last;
+  record.compareFirst = prom::kP_logotyp;
+  record.compareCount = prom::kLogotypeCompareCount;
+  record.fill = [&](MemoryImage& p) { logo::FillLogotype(p, *data); };
+  record.confirm = [&](bool overValid) {
+    const std::string text = LogotypeWriteQuestion(path, data->size(), overValid);
+    return s.dialogs->message(DialogIcon::Question, std::string(), text, kYes | kNo | DefaultIs(kNo)) == kYes;
+  };
+  record.retry = [this] { BtnSaveLogotypClick(); };
+  // Every outcome but a verified record is said in a box by the write itself.
+  PromRecordWrite(s, record);
 }
 
 LogotypeGroup* AddLogotypeGroup(PageHost& host, SetupPage& page) {

@@ -150,6 +150,9 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
   TimeSetup->setDisplayFormat(QStringLiteral("HH:mm"));
   TimeSetup->setEnabled(false);
   TimeSetup->setAccessibleName(QStringLiteral("Den aktivácie"));
+  // Their lowest values stand for "no activation date in the fiscal memory".
+  DateTimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationDateText));
+  TimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationDateText));
   auto* when = new QHBoxLayout;
   when->addWidget(DateTimeSetup, 1);
   when->addWidget(TimeSetup, 1);
@@ -336,9 +339,13 @@ bool SetupPage::BtnSetupReloadClick() {
   ico_label->setText(fromBytes(t.ico));
   icdph_label->setText(fromBytes(t.icdph));
 
+  // Only a date the fiscal memory holds is shown; without one the fields show their blank.
   if (const auto stamp = prom::ReadActivationDateTime(*s.prom)) {
     DateTimeSetup->setDate(QDate(stamp->date.year, stamp->date.month, stamp->date.day));
     TimeSetup->setTime(QTime(stamp->time.hour, stamp->time.minute));
+  } else {
+    DateTimeSetup->setDate(DateTimeSetup->minimumDate());
+    TimeSetup->setTime(TimeSetup->minimumTime());
   }
   return true;
 }

@@ -22,6 +22,9 @@ class QSpinBox;
 class QTimeEdit;
 class QTimer;
 
+// What "Den aktivácie" shows while the fiscal memory holds no activation date.
+inline constexpr const char* kNoActivationDateText = "—";
+
 class SetupPage : public EditorPage {
   Q_OBJECT
 

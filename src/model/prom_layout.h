@@ -80,7 +80,7 @@ constexpr AddressRange kVatLogRange{3252, 10186};
 // Bytes the verified write compares after the re-read, counted from the marker.
 constexpr size_t kHeaderCompareCount = 1536;
 constexpr size_t kLogotypeCompareCount = 1023;
-constexpr size_t kActivationCompareCount = 2;
+constexpr size_t kActivationCompareCount = 9;  // from 84: the date record with the activation record
 
 // ---- Decoders ---------------------------------------------------------------------------------
 

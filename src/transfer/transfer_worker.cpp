@@ -175,9 +175,13 @@ TransferResult TransferWorker::Impl::MoveBlocks(const Request& request, const st
     return kFailure;
   }
   uint8_t block[kBlockSize];
-  for (size_t i = 0; i < span->count; ++i) {
+  // A fiscal record's marker is its first byte, so its first block goes last: a write that
+  // fails on the way leaves the old marker (free) over the partly written data, never a valid one.
+  const bool markerLast = writing() && selector == MemorySelector::P && span->count > 1;
+  for (size_t step = 0; step < span->count; ++step) {
     if (stop.stop_requested()) return kFailure;
-    deps.messages.ShowProgress(TransferProgressText(direction, i, span->count));
+    deps.messages.ShowProgress(TransferProgressText(direction, step, span->count));
+    const size_t i = markerLast ? (step + 1) % span->count : step;
     const uint32_t address = span->address(i);
     bool ok;
     if (writing()) {

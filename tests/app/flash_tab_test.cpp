@@ -137,6 +137,7 @@ TEST_F(FlashTab, ProgrammingKeepsTheWindowRepainting) {
         midway.save(QString::fromLocal8Bit(dirName) + QStringLiteral("/flash_midway.png"));
     }
   });
+  dialogs.answer(kYes);  // "Naozaj si prajete zapísat firmware?" (No by default)
   page->flashButton()->click();
   // Every block moved the bar while the run was still going, on the event loop.
   EXPECT_GE(updatesWhileProgramming, 30);

@@ -35,8 +35,30 @@ TEST_F(CurrencyPageTest, ReloadTakesTheTextFromTheImageAndTheRestFromTheReply) {
   line.reply("\x1B!M", ScriptedModulePort::framed("391234.5678\r"));
   page.Reload();
   EXPECT_EQ(page.activeCombo()->currentText(), "CZK");
-  EXPECT_EQ(page.dualCombo()->currentIndex(), -1);  // code 9: nothing selected
+  EXPECT_EQ(page.dualCombo()->currentText(), "kód 9");  // shown as it came
   EXPECT_EQ(page.rateEdit()->displayText(), "1234.5678");
+
+  // ... and sent back as it came; a listed code again drops the extra entry.
+  line.peer.ClearReceived();
+  page.Save();
+  EXPECT_TRUE(line.receivedText("\x1B+M391234.5678\r"));
+  line.reply("\x1B!M", ScriptedModulePort::framed("21030.1260\r"));
+  page.Reload();
+  EXPECT_EQ(page.dualCombo()->currentText(), "EUR");
+  EXPECT_EQ(page.dualCombo()->count(), 6);
+}
+
+// The block alone does not make the page read: without the module's reply a
+// save would send the start-up values.
+TEST_F(CurrencyPageTest, NoSaveWithoutTheCurrencyReply) {
+  page.Reload();  // the block comes, the reply does not
+  EXPECT_TRUE(host.statusShowed("Chyba stahovania!"));
+  EXPECT_FALSE(page.currencyReadOnThisConnection());
+  line.peer.ClearReceived();
+  host.module.clearLog();
+  page.Save();
+  EXPECT_TRUE(host.module.writes().empty());
+  EXPECT_FALSE(line.peer.WaitReceived(1, std::chrono::milliseconds(100)));
 }
 
 TEST_F(CurrencyPageTest, BrokenRepliesChangeNoSetting) {
@@ -81,6 +103,7 @@ TEST_F(CurrencyPageTest, SaveWritesBlock62ThenSendsTheSettings) {
 }
 
 TEST_F(CurrencyPageTest, FailedWriteSendsNoCommand) {
+  line.reply("\x1B!M", ScriptedModulePort::framed("11000.0000\r"));
   page.Reload();
   line.peer.ClearReceived();
   host.module.failAt(0x7C00);

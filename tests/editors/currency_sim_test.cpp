@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "support/sim_page_host.h"
 #include "editors/currency_page.h"
@@ -29,6 +30,25 @@ TEST(CurrencyOnSimulator, ReadsTheSettingsAndWritesThemBack) {
 
   page.Reload();
   EXPECT_EQ(page.rateEdit()->displayText(), "0031.5000");
+}
+
+// The module leaves ESC ! M unanswered: "Zapíš do FM" stays off and a save
+// sends neither the block nor the start-up currencies.
+TEST(CurrencyOnSimulator, AMissingCurrencyReplyKeepsThePageFromWriting) {
+  ConfigSimHost host;
+  CurrencyPage page(host, &host.window);
+  host.session.sim().faults().setNoCurrencyAnswer(true);
+  page.Reload();
+  EXPECT_FALSE(page.currencyReadOnThisConnection());
+  host.session.sim().clearLogs();
+  page.Save();
+  const auto log = host.session.sim().commandLog();
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.rfind("ESC S", 0) == 0 || l.rfind("ESC + M", 0) == 0;
+  }));
+  host.session.sim().faults().setNoCurrencyAnswer(false);
+  page.Reload();
+  EXPECT_TRUE(page.currencyReadOnThisConnection());
 }
 
 TEST(CurrencyOnSimulator, MenaThenDisplejKeepBothInBlock62) {

@@ -78,9 +78,13 @@ TEST_F(VatPageTest, ImageSettingsAndTheChangeLog) {
 }
 
 TEST_F(VatPageTest, RatesGoAfterConfirmationAndThePageReloads) {
+  host.module.fill('P', 3072, record(0x1A, {19, 9, 0, 0, 0}));
+  host.module.fill('P', 3078, record(0xAA, {20, 10, 0, 0, 0}));
   page.Reload();
   page.rateEdit(1)->setText(" 20%");
   page.rateEdit(2)->setText("010%");
+  line.peer.ClearReceived();
+  page.Save();  // Enter alone: the question's default
   host.dialogs.answer(kNo);
   page.Save();
   EXPECT_FALSE(line.peer.WaitReceived(1, std::chrono::milliseconds(100)));
@@ -88,22 +92,47 @@ TEST_F(VatPageTest, RatesGoAfterConfirmationAndThePageReloads) {
   host.module.clearLog();
   host.dialogs.answer(kYes);
   page.Save();
-  ASSERT_EQ(host.dialogs.asked().size(), 2u);
-  EXPECT_EQ(host.dialogs.asked()[1].text,
-            "Táto zmena sa môže vykonať až po Dennej uzávierke. Zmena se prejaví až po odpojení "
-            "napätia.\nPokracovat?#");
-  EXPECT_EQ(host.dialogs.asked()[1].buttons, unsigned{kYes | kNo});
+  ASSERT_EQ(host.dialogs.asked().size(), 3u);
+  for (const auto& a : host.dialogs.asked()) {
+    EXPECT_EQ(a.text,
+              "Táto zmena sa môže vykonať až po Dennej uzávierke. Zmena se prejaví až po odpojení "
+              "napätia.\nZostáva 28 z 30 záznamov.\nPokracovat?#");
+    EXPECT_EQ(a.buttons, kYes | kNo | DefaultIs(kNo));
+  }
   EXPECT_TRUE(line.receivedText("\x1B+d" "20\r10\r0\r0\r0\r0\r"));
   EXPECT_FALSE(host.module.reads().empty()) << "reloaded after the save";
 }
 
-TEST_F(VatPageTest, RateThatIsNoNumberNamesTheFieldAndSendsNothing) {
-  page.rateEdit(3)->setText("");
-  host.dialogs.answer(kYes);
+// A field that is no number or lies above 100 % is named before any question,
+// and nothing goes out; with no rate record left nothing is asked either.
+TEST_F(VatPageTest, RatesAreCheckedBeforeTheQuestion) {
+  struct Case {
+    int field;
+    const char* text;
+    const char* said;
+  } cases[] = {{3, "", "Sadzba v poli DPH3 nie je číslo."},
+               {1, "300%", "Sadzba v poli DPH1 musí byť od 0 do 100 %."},
+               {2, "101%", "Sadzba v poli DPH2 musí byť od 0 do 100 %."}};
+  page.Reload();
+  for (const Case& c : cases) {
+    for (int n = 1; n <= 4; ++n) page.rateEdit(n)->setText("100%");
+    page.rateEdit(c.field)->setText(c.text);
+    line.peer.ClearReceived();
+    const size_t before = host.dialogs.asked().size();
+    page.Save();
+    ASSERT_EQ(host.dialogs.asked().size(), before + 1) << c.said;
+    EXPECT_EQ(host.dialogs.asked().back().icon, DialogIcon::Error);
+    EXPECT_EQ(host.dialogs.asked().back().text, c.said);
+    EXPECT_FALSE(line.peer.WaitReceived(1, std::chrono::milliseconds(100))) << c.said;
+  }
+
+  for (int k = 0; k < 30; ++k) host.module.fill('P', 3072 + 6 * k, record(k == 29 ? 0xAA : 0x1A, {20, 10, 0, 0, 0}));
+  page.Reload();
+  page.rateEdit(1)->setText(" 23%");
+  line.peer.ClearReceived();
   page.Save();
-  ASSERT_EQ(host.dialogs.asked().size(), 2u);
-  EXPECT_EQ(host.dialogs.asked()[1].icon, DialogIcon::Error);
-  EXPECT_NE(host.dialogs.asked()[1].text.find("DPH3"), std::string::npos);
+  EXPECT_EQ(host.dialogs.asked().back().icon, DialogIcon::Error);
+  EXPECT_NE(host.dialogs.asked().back().text.find("0 z 30"), std::string::npos);
   EXPECT_FALSE(line.peer.WaitReceived(1, std::chrono::milliseconds(100)));
 }
 

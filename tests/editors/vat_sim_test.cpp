@@ -50,3 +50,23 @@ TEST(VatOnSimulator, NewRatesAndLevelAreRecordedByTheModule) {
   EXPECT_EQ(host.memory('E', 0x0407, 1), std::string("\x02"));
   EXPECT_TRUE(page.levelRadio(3)->isChecked());
 }
+
+// A rate above 100 % is refused before the question; Enter alone on the
+// question (its default is No) sends nothing either: no record is spent.
+TEST(VatOnSimulator, NoRecordIsSpentOnARateOutOfRangeOrOnEnterAlone) {
+  ConfigSimHost host;
+  VatPage page(host, &host.window);
+  page.Reload();
+  const std::string before = host.memory('P', 3072, 180);
+  page.rateEdit(1)->setText("300%");
+  host.session.sim().clearLogs();
+  page.Save();
+  page.rateEdit(1)->setText(" 23%");
+  page.Save();  // unanswered
+  const auto asked = host.session.dialogs.asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].text, "Sadzba v poli DPH1 musí byť od 0 do 100 %.");
+  EXPECT_NE(asked[1].text.find("Zostáva 28 z 30 záznamov."), std::string::npos);
+  for (const std::string& line : host.session.sim().commandLog()) EXPECT_NE(line.rfind("ESC + d", 0), 0u) << line;
+  EXPECT_EQ(host.memory('P', 3072, 180), before);
+}

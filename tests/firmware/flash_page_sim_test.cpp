@@ -146,6 +146,7 @@ TEST_F(FlashPageSim, WritesTheFirmwareBlockByBlockThenEscE) {
     start();
     const std::vector<uint8_t> file = FormAFile(size, "1203");
     chooseFile(file);
+    session->dialogs.answer(kYes);
     page->FlashBtnClick();
     EXPECT_EQ(session->sim().commandLog(),
               (std::vector<std::string>{"ESC I", "ESC S F 00000000", "ESC S F 00000200", "ESC S F 00000400",
@@ -176,7 +177,8 @@ TEST_F(FlashPageSim, WritesTheFirmwareBlockByBlockThenEscE) {
   }
 }
 
-TEST_F(FlashPageSim, OldBootLoaderIsReplacedFirst) {
+// The version question comes before any block, the boot loader's included.
+TEST_F(FlashPageSim, OldBootLoaderIsReplacedAfterTheQuestion) {
   start("BOOT KB5100");
   // What "kr5100-sim --write-boot-file" writes for the demo.
   const std::vector<uint8_t> boot = demoBootLoaderFile();
@@ -185,6 +187,7 @@ TEST_F(FlashPageSim, OldBootLoaderIsReplacedFirst) {
   putBootLoader(boot);
   const std::vector<uint8_t> file = FormBFile(1100, "34");
   chooseFile(file);
+  session->dialogs.answer(kYes);
   page->FlashBtnClick();
   EXPECT_EQ(session->sim().commandLog(),
             (std::vector<std::string>{"ESC I", "ESC S F 00000000", "ESC S F 00000200", "ESC S F 00000400",
@@ -194,13 +197,28 @@ TEST_F(FlashPageSim, OldBootLoaderIsReplacedFirst) {
   session->sim().withCore([](ModuleCore& core) { EXPECT_EQ(core.bootLoaderUpdates, 1); });
   EXPECT_EQ(flash(file.size()), file);
   EXPECT_EQ(texts(), (std::vector<std::string>{
+                         std::string(kQuestion) + "3,4",
                          "Firmware si nahrá nový boot loader.\r\n Po naflashovaní vykonajte mesačnú uzávierku !",
-                         "Flash Boot OK", std::string(kQuestion) + "3,4", "Flash OK"}));
+                         "Flash Boot OK", "Flash OK"}));
   const auto asked = session->dialogs.asked();
-  EXPECT_NE(asked[0].left, -1);  // the notice is positioned
-  EXPECT_EQ(asked[1].left, -1);
+  EXPECT_NE(asked[0].left, -1);  // the question and the notice are positioned
+  EXPECT_NE(asked[1].left, -1);
+  EXPECT_EQ(asked[1].buttons, unsigned{kOk | kCancel});  // the notice can be cancelled
+  EXPECT_EQ(asked[2].left, -1);
   EXPECT_TRUE(statusSaw("Flash Boot OK"));
   EXPECT_TRUE(statusSaw("Flash OK"));
+}
+
+// No (or Enter alone) to the question leaves the old boot loader in place too.
+TEST_F(FlashPageSim, NoToTheQuestionLeavesTheBootLoaderAlone) {
+  start("BOOT KB5100");
+  putBootLoader(BootLoaderFile(900));
+  chooseFile(FormBFile(1100, "34"));
+  page->FlashBtnClick();  // unanswered: the box's default
+  EXPECT_EQ(texts(), std::vector<std::string>{std::string(kQuestion) + "3,4"});
+  EXPECT_EQ(session->dialogs.asked()[0].buttons, kYes | kNo | DefaultIs(kNo));
+  EXPECT_EQ(session->sim().commandLog(), std::vector<std::string>{"ESC I"});
+  session->sim().withCore([](ModuleCore& core) { EXPECT_EQ(core.bootLoaderUpdates, 0); });
 }
 
 TEST_F(FlashPageSim, BadFilesAreRefusedBeforeAnyBlock) {
@@ -270,6 +288,7 @@ TEST_F(FlashPageSim, RefusedBlockShowsTransferErrorAndSendsNoEscE) {
   start();
   chooseFile(FormAFile(1026));
   session->sim().faults().setNakFlashWrites(true);
+  session->dialogs.answer(kYes);
   page->FlashBtnClick();
   EXPECT_EQ(texts(), (std::vector<std::string>{std::string(kQuestion) + "1,2_0_3", "Chyba prenosu !"}));
   EXPECT_TRUE(statusSaw("Chyba programovania"));
@@ -307,19 +326,22 @@ TEST_F(FlashPageSim, ZrusitStopsBetweenBlocksAndSaysSo) {
 TEST_F(FlashPageSim, BootLoaderFileProblems) {
   start("BOOT KB5100");
   chooseFile(FormAFile(1026));
-  // Missing: the folders looked in are named after the notice.
+  // Missing: the folders looked in are named after the question and the notice.
   page->setBootLoaderFolders(QString::fromStdString(dir.path("prog")), {QString::fromStdString(dir.path("share"))});
+  session->dialogs.answer(kYes);
   page->FlashBtnClick();
-  ASSERT_EQ(texts().size(), 2u);
-  EXPECT_EQ(texts()[1], "Súbor bootkb6100.bin sa nenašiel. Hľadaný v priečinkoch:\n" + dir.path("prog") + "\n" +
+  ASSERT_EQ(texts().size(), 3u);
+  EXPECT_EQ(texts()[2], "Súbor bootkb6100.bin sa nenašiel. Hľadaný v priečinkoch:\n" + dir.path("prog") + "\n" +
                             dir.path("share"));
   EXPECT_TRUE(statusSaw("Chyba programovania"));
   // Without its marker: refused.
   putBootLoader(FormAFile(900));
+  session->dialogs.answer(kYes);
   page->FlashBtnClick();
   EXPECT_EQ(texts().back(), "Chybný flash Boot súbor !\nV súbore chýba označenie BOOT_F (od bajtu 180).");
-  // The notice closed other than with OK: nothing is sent.
+  // The notice cancelled ("Zrušiť", or closed): nothing is sent.
   putBootLoader(BootLoaderFile(900));
+  session->dialogs.answer(kYes);
   session->dialogs.answer(kCancel);
   page->FlashBtnClick();
   EXPECT_EQ(session->sim().commandLog(), (std::vector<std::string>{"ESC I", "ESC I", "ESC I"}));

@@ -19,36 +19,49 @@ std::vector<uint8_t> Slice(const MemoryImage& m, size_t at, size_t n) {
   return {m.data() + at, m.data() + at + n};
 }
 
-TEST(ActivationChecks, EachRecordRefusesOnlyWhenFreeOrEmpty) {
+// Activation is for good: only a valid record with content will do; a spent
+// or unknown marker is refused too, and says that the record is unusable.
+TEST(ActivationChecks, OnlyValidRecordsWithContentPass) {
   struct Case {
     uint8_t freeCell;
     uint8_t marker;
-    const char* text;  // record text for the tax code and the header
+    const char* text;        // record text for the tax code and the header
+    uint16_t logotypeBytes;  // the logotype's length field
     bool logotypeMissing, taxCodeMissing, headerMissing;
+    bool unusable;  // the logotype's refusal names the record as not valid
   } cases[] = {
-      {0x00, 0x00, "", true, true, true},                     // never written
-      {0xFF, 0xFF, "", true, true, true},                     // p_free=255
-      {0xFF, 0x00, "", false, false, false},                  // another marker passes
-      {0x00, 0x1A, "", false, false, false},                  // spent slot passes
-      {0x00, 0xAA, "", false, true, true},                    // valid but empty
-      {0x00, 0xAA, "AB", false, false, true},                 // two characters
-      {0x00, 0xAA, "ABC", false, false, false},               // three
-      {0x00, 0xAA, "88812345678901234", false, false, false},
+      {0x00, 0x00, "", 3, true, true, true, false},         // never written
+      {0xFF, 0xFF, "", 3, true, true, true, false},         // p_free=255
+      {0xFF, 0x00, "ABC", 3, true, true, true, true},       // another marker
+      {0x00, 0x1A, "ABC", 3, true, true, true, true},       // spent slot
+      {0x00, 0xAA, "", 3, false, true, true, false},        // valid but empty
+      {0x00, 0xAA, "AB", 0, true, false, true, true},       // empty logotype, two characters
+      {0x00, 0xAA, "ABC", 1022, true, false, false, true},  // logotype longer than its slot
+      {0x00, 0xAA, "ABC", 1, false, false, false, false},   // three
+      {0x00, 0xAA, "88812345678901234", 1021, false, false, false, false},
   };
   for (const Case& c : cases) {
     MemoryImage p(kPromImageSize);
     std::memset(p.data(), c.freeCell, p.size());
     p[2048] = c.marker;
+    p[2049] = static_cast<uint8_t>(c.logotypeBytes >> 8);
+    p[2050] = static_cast<uint8_t>(c.logotypeBytes);
     p[52] = c.marker;
     Put(p, 53, std::string(c.text) + '\0');
     p[512] = c.marker;
     Put(p, 513, std::string(c.text) + '\x03');
     const std::string label = std::to_string(c.freeCell) + "/" + std::to_string(c.marker) + "/" + c.text;
-    EXPECT_EQ(LogotypeMissing(p, c.freeCell), c.logotypeMissing) << label;
-    EXPECT_EQ(TaxCodeMissing(p, c.freeCell), c.taxCodeMissing) << label;
+    const auto logo = CheckLogotype(p, c.freeCell);
+    const auto tax = CheckTaxCode(p, c.freeCell);
     const HeaderCheck h = CheckFiscalHeader(p, c.freeCell, false);
-    EXPECT_EQ(h.missing, c.headerMissing) << label;
-    EXPECT_EQ(h.text.has_value(), c.marker == 0xAA && !c.headerMissing) << label;
+    EXPECT_EQ(logo.has_value(), c.logotypeMissing) << label;
+    EXPECT_EQ(tax.has_value(), c.taxCodeMissing) << label;
+    EXPECT_EQ(h.refusal.has_value(), c.headerMissing) << label;
+    EXPECT_EQ(h.text.has_value(), !c.headerMissing) << label;
+    if (logo) EXPECT_EQ(logo->text.rfind(kNoLogotypeText, 0), 0u) << label;
+    if (tax) EXPECT_EQ(tax->text.rfind(kNoTaxCodeText, 0), 0u) << label;
+    if (h.refusal) EXPECT_EQ(h.refusal->text.rfind(kNoHeaderText, 0), 0u) << label;
+    if (logo) EXPECT_EQ(logo->text.find(kUnusableRecordText) != std::string::npos, c.unusable) << label;
   }
 }
 
@@ -56,7 +69,7 @@ TEST(ActivationChecks, TaxCodeEndsAtItsRecordEvenWithoutTerminator) {
   MemoryImage p(kPromImageSize);
   p[52] = 0xAA;
   Put(p, 53, std::string(31, 'X'));  // no terminator inside the record
-  EXPECT_FALSE(TaxCodeMissing(p, 0));
+  EXPECT_FALSE(CheckTaxCode(p, 0));
   EXPECT_EQ(p[83], 0);  // forced, as the module leaves it undefined
   EXPECT_EQ(p[84], 0);
 }

@@ -39,10 +39,12 @@ TEST(ActivationAfterHeaderPage, WhatTheHeaderPageWroteIsWhatGetsActivated) {
   LogotypeGroup logotype(host);
   WriteFileBytes(dir.path("logotyp.bin"), std::vector<uint8_t>{0x01, 0x02, 0x03});
   logotype.EditLogotyp->setText(QString::fromStdString(dir.path("logotyp.bin")));
+  session.dialogs.answer(kYes);  // "Zapísať logotyp do fiskálnej pamäte?"
   logotype.BtnSaveLogotypClick();
   HeaderPage header(host);
   header.PageShown();
   header.Edit_p_head->setPlainText(QStringLiteral("~27~!~16~SHOP\nUlica 5"));
+  session.dialogs.answer(kYes);  // "Zapísať hlavičku do fiskálnej pamäte?"
   header.BtnSave_p_headClick();
 
   QString shownHeader;

@@ -20,6 +20,7 @@
 #include "support/scratch_files.h"
 #include "support/sim_page_host.h"
 #include "support/traced_wire.h"
+#include "transfer/prom_record_write.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ const char* const kWarning =
     "! ! ! Pozor ! ! !\nPo aktivácii nebude možné prepísať DKP!\nSkutečne chcete proviesť túto aktiváciu?";
 const char* const kClockQuestion =
     "Dátum a čas aktivácie bude nastavený podľa času vášho počítača!\nJe váš čas v poriadku ?";
-const char* const kRetryQuestion = "Data sa nepodarilo ulozit do prom pamete! Skusit znova?";
+const std::string kVerifyFailed = std::string(kPromVerifyFailedText) + "\n" + kPromMarkedInvalidText;
 
 TEST(Activation, ActivatesWithThePcMinuteAndAVerifiedWrite) {
   Rig r;
@@ -172,6 +173,15 @@ TEST(Activation, EachRefusalSaysWhyAndSendsNothing) {
        "Prosím vyplnte najskôr hlavičku dokladu!", kCancel},
       {"free header", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>(4, 0), 512); r.answers(); },
        "Prosím vyplnte najskôr hlavičku dokladu!", kCancel},
+      // Spent or empty records would activate the register for good without them.
+      {"spent logotype", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>{0x1A}, 2048); r.answers(); },
+       "Prosim vyplnte najprv logotyp!\nZáznam vo fiskálnej pamäti nie je platný.", kCancel},
+      {"empty logotype", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>{0xAA, 0, 0}, 2048); r.answers(); },
+       "Prosim vyplnte najprv logotyp!\nZáznam vo fiskálnej pamäti nie je platný.", kCancel},
+      {"spent tax code", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>{0x1A}, 52); r.answers(); },
+       "Prosím vyplnte najskôr DKP !\nZáznam vo fiskálnej pamäti nie je platný.", kCancel},
+      {"spent header", [](Rig& r) { r.sim().load('P', std::vector<uint8_t>{0x1A}, 512); r.answers(); },
+       "Prosím vyplnte najskôr hlavičku dokladu!\nZáznam vo fiskálnej pamäti nie je platný.", kCancel},
       {"Cancel", [](Rig& r) { r.confirm = false; r.answers(); }, nullptr, 0},
       {"first No", [](Rig& r) { r.answers({kNo}); }, kWarning, kYes | kNo},
       {"second No", [](Rig& r) { r.answers({kYes, kNo}); }, kClockQuestion, kYes | kNo},
@@ -224,38 +234,57 @@ TEST(Activation, AValidDateStaysAndAnActivatedMemoryIsNotWritten) {
   }
 }
 
-TEST(Activation, ARecordThatDoesNotReadBackIsSpentAndTheRetryWritesNothing) {
-  for (DialogButton retry : {kAbort, kYes}) {
-    Rig r;
-    r.sim().faults().dropPromWrites(1);
-    r.answers({kYes, kYes, retry});
-    if (retry == kYes) r.answers();  // the whole action again
-    r.page.BtnAktivujClick();
+// The date goes out in the same block as the activation: a date byte that
+// does not stick fails the verification like the activation byte would, and
+// the page shows the date as the memory holds it, not the PC's.
+TEST(Activation, TheVerificationCoversTheDateAndThePageShowsWhatTheMemoryHolds) {
+  Rig r;
+  r.sim().faults().corruptPromByte(86);  // the year within the century
+  r.answers();
+  r.page.BtnAktivujClick();
 
-    EXPECT_EQ(r.prom(91, 1), std::vector<uint8_t>{0x1A}) << retry;
-    EXPECT_EQ(r.blockWrites(), 2) << retry;  // the activation (dropped), then the spent marker
-    const auto t = r.texts();
-    EXPECT_EQ(std::count(t.begin(), t.end(), kRetryQuestion), 1) << retry;
-    EXPECT_EQ(r.passwordsSent(), retry == kYes ? 2 : 1);
-    EXPECT_EQ(r.confirmations, retry == kYes ? 2 : 1);
-    EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated) << retry;
-    EXPECT_FALSE(r.page.BtnAktivuj->isEnabled()) << retry;
-  }
+  EXPECT_EQ(r.prom(91, 1), std::vector<uint8_t>{0x1A});  // spent for good, and said
+  EXPECT_EQ(r.blockWrites(), 2);  // the activation, then the spent marker
+  ASSERT_FALSE(r.dialogs().asked().empty());
+  EXPECT_EQ(r.dialogs().asked().back().text, kVerifyFailed);
+  EXPECT_EQ(r.dialogs().asked().back().icon, DialogIcon::Error);
+  EXPECT_EQ(r.passwordsSent(), 1);
+  EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated);
+  // The date record reads back with its wrong year: no PC date is shown for it.
+  EXPECT_NE(r.page.DateTimeSetup->date(), QDate(2026, 4, 3));
 }
 
-TEST(Activation, LosingTheModuleAfterThePasswordStopsAndSaysSo) {
+TEST(Activation, ARecordThatDoesNotReadBackIsSpentAndNoRetryIsOffered) {
+  Rig r;
+  r.sim().faults().dropPromWrites(1);
+  r.answers();
+  r.page.BtnAktivujClick();
+
+  EXPECT_EQ(r.prom(91, 1), std::vector<uint8_t>{0x1A});
+  EXPECT_EQ(r.blockWrites(), 2);  // the activation (dropped), then the spent marker
+  EXPECT_EQ(r.texts(), (std::vector<std::string>{kWarning, kClockQuestion, kVerifyFailed}));
+  EXPECT_EQ(r.passwordsSent(), 1);
+  EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated);
+  EXPECT_EQ(r.page.DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
+}
+
+// A block write that fails leaves the record free: the retry can work and is
+// offered, No by default; Enter alone sends nothing more.
+TEST(Activation, AFailedWriteLeavesTheRecordFreeAndOffersTheRetry) {
   Rig r;
   r.answers();
-  // Every block write is refused: the write fails after its retries.
-  r.sim().faults().nakWriteBlocks(1000);
+  r.sim().faults().nakWriteBlocks(1000);  // every block write refused after its retries
   r.page.BtnAktivujClick();
   r.sim().faults().clear();
 
   EXPECT_EQ(r.passwordsSent(), 1);
   EXPECT_EQ(r.prom(84, 9), std::vector<uint8_t>(9, 0));
-  ASSERT_FALSE(r.dialogs().asked().empty());
-  EXPECT_EQ(r.dialogs().asked().back().text, "Aktivácia nebola dokončená! Skontrolujte spojenie s FM.");
+  const auto asked = r.dialogs().asked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().text, std::string(kPromStillFreeText) + "\n" + kPromRetryFreeQuestion);
+  EXPECT_EQ(asked.back().buttons, kYes | kNo | DefaultIs(kNo));
   EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated);
+  EXPECT_EQ(r.page.DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
 }
 
 }  // namespace

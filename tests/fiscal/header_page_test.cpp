@@ -221,7 +221,7 @@ TEST_F(HeaderPageTest, LeavingWithChangesOffersTheSupplementalSave) {
   host.dialogs.answer(kYes);
   page.Leave();
   ASSERT_EQ(host.dialogs.asked().size(), 1u);
-  EXPECT_EQ(host.dialogs.asked()[0].text, "Údaje boli zmenené. Uložit?");
+  EXPECT_EQ(host.dialogs.asked()[0].text, "Údaje boli zmenené. Uložit?\nUloží sa doplňujúca hlavička.");
   EXPECT_EQ(host.module.bytes('E', 9712, 1), Bytes{'*'});
 }
 

@@ -17,6 +17,7 @@
 #include "support/fake_page_host.h"
 #include "support/scratch_files.h"
 #include "support/sim_session.h"
+#include "fiscal/prom_write_questions.h"
 #include "transfer/prom_record_write.h"
 
 namespace {
@@ -76,7 +77,7 @@ class FreshHeaderOnSimulator : public HeaderOnSimulator {
   FreshHeaderOnSimulator() : HeaderOnSimulator(Fresh()) {}
 };
 
-TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlot) {
+TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlotAfterItsQuestion) {
   HeaderPage page(host);
   page.PageShown();
   EXPECT_EQ(page.lbl_p_head->text(), "0/1");
@@ -84,7 +85,12 @@ TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlot) {
 
   page.Edit_p_head->setPlainText("~27~!~16~SHOP\nUlica 5");
   session.sim().clearLogs();
+  session.dialogs.answer(kYes);
   page.BtnSave_p_headClick();
+  ASSERT_EQ(session.dialogs.asked().size(), 1u);
+  const auto question = session.dialogs.asked()[0];
+  EXPECT_EQ(question.text, FiscalHeaderWriteQuestion("~27~!~16~SHOP", false));
+  EXPECT_EQ(question.buttons, kYes | kNo | DefaultIs(kNo));
   EXPECT_EQ(page.lbl_p_head->text(), "1/1");
   EXPECT_FALSE(page.HeaderChanged());
 
@@ -92,13 +98,34 @@ TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlot) {
   const Bytes p = session.sim().dump('P');
   EXPECT_EQ(Bytes(p.begin() + 512, p.begin() + 512 + packed.size()), packed);
   expectOnlyChanged('P', before, {{512, 512 + packed.size()}});
+  // The block with the marker goes last.
+  EXPECT_EQ(blockWrites(), (std::vector<std::string>{"ESC S P 00000400", "ESC S P 00000600", "ESC S P 00000200"}));
 
   page.BtnReload_p_headClick();  // answered after everything sent before it
   EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 1);
   EXPECT_EQ(page.Edit_p_head->toPlainText(), "~27~!~16~SHOP\nUlica 5");
 }
 
-TEST_F(FreshHeaderOnSimulator, SpentSlotWritesNothingAndStillLogsTheChange) {
+// Enter alone on the question writes nothing; the question over a valid
+// header says that the slot is spent by it.
+TEST_F(HeaderOnSimulator, EnterAloneWritesNothingAndAnOverwriteSaysWhatItSpends) {
+  HeaderPage page(host);
+  page.PageShown();
+  EXPECT_EQ(page.lbl_p_head->text(), "1/1");
+  page.Edit_p_head->setPlainText("Iny obchod\nUlica 7");
+  const Bytes before = session.sim().dump('P');
+  session.sim().clearLogs();
+  page.BtnSave_p_headClick();  // unanswered: the box's default
+  EXPECT_EQ(session.sim().dump('P'), before);
+  EXPECT_TRUE(blockWrites().empty());
+  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 0);
+  ASSERT_EQ(session.dialogs.asked().size(), 1u);
+  EXPECT_EQ(session.dialogs.asked()[0].text, FiscalHeaderWriteQuestion("Iny obchod", true));
+  EXPECT_NE(session.dialogs.asked()[0].text.find("zostáva 0 z 1"), std::string::npos);
+  EXPECT_EQ(page.Edit_p_head->toPlainText(), "Iny obchod\nUlica 7");  // the edit stays
+}
+
+TEST_F(FreshHeaderOnSimulator, SpentSlotWritesNothingLogsNothingAndSaysSo) {
   session.sim().load('P', {0x1A}, 512);
   HeaderPage page(host);
   page.PageShown();
@@ -110,27 +137,98 @@ TEST_F(FreshHeaderOnSimulator, SpentSlotWritesNothingAndStillLogsTheChange) {
 
   EXPECT_EQ(session.sim().dump('P'), before);
   EXPECT_TRUE(blockWrites().empty());
-  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 1);
-  EXPECT_TRUE(session.dialogs.asked().empty());
+  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 0);
+  const auto asked = session.dialogs.asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, kPromSpentText);
+  EXPECT_EQ(asked[0].icon, DialogIcon::Error);
 }
 
-TEST_F(FreshHeaderOnSimulator, FailedVerificationAsksAndYesLogsTheChangeTwice) {
+TEST_F(FreshHeaderOnSimulator, FailedVerificationSpendsTheSlotSaysSoAndLogsNoChange) {
   HeaderPage page(host);
   page.PageShown();
   page.Edit_p_head->setPlainText("HLAVICKA");
-  session.sim().faults().dropPromWrites(1);  // the block with the marker is acknowledged, not kept
+  session.sim().faults().dropPromWrites(3);  // the record's blocks are acknowledged, not kept
   session.dialogs.answer(kYes);
   session.sim().clearLogs();
   page.BtnSave_p_headClick();
   page.BtnReload_p_headClick();
 
   const auto asked = session.dialogs.asked();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].text, kPromRetryQuestion);
-  EXPECT_EQ(asked[0].buttons, unsigned{kYes | kAbort});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].text, std::string(kPromVerifyFailedText) + "\n" + kPromMarkedInvalidText);
+  EXPECT_EQ(asked[1].buttons, unsigned{kOk});
   EXPECT_EQ(session.sim().dump('P')[512], 0x1A);  // spent for good
-  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 2);
+  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 0);
   EXPECT_NE(page.lbl_p_head->text(), "1/1");
+}
+
+// The second block of the header fails for good: the marker's block never
+// goes out, so the fiscal memory holds no valid header, and the page says
+// the slot stayed free and offers the retry (No by default).
+TEST_F(FreshHeaderOnSimulator, SecondBlockFailingLeavesNoValidHeaderAndSaysSo) {
+  HeaderPage page(host);
+  page.PageShown();
+  page.Edit_p_head->setPlainText(QString(600, QLatin1Char('H')));  // over three blocks
+  session.sim().faults().failPromWriteAfter(1);
+  session.dialogs.answer(kYes);
+  session.sim().clearLogs();
+  page.BtnSave_p_headClick();
+
+  EXPECT_EQ(session.sim().dump('P')[512], 0x00);  // no valid header
+  const auto asked = session.dialogs.asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].text, std::string(kPromStillFreeText) + "\n" + kPromRetryFreeQuestion);
+  EXPECT_EQ(asked[1].buttons, kYes | kNo | DefaultIs(kNo));
+  EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 0);
+  EXPECT_EQ(page.lbl_p_head->text(), "0/1");
+  EXPECT_TRUE(page.fiscalHeaderUnsaved());  // the text is still there to write again
+}
+
+// A new connection while the page is shown: nothing read from the last module
+// is written into this one.
+TEST_F(HeaderOnSimulator, AHeaderReadFromTheLastModuleIsNeverWrittenToTheNext) {
+  HeaderPage page(host);
+  page.PageShown();
+  EXPECT_TRUE(page.fiscalHeaderReadOnThisConnection());
+  session.owner.SetModuleConnected(false);
+  session.sim().load('P', Of("\xAA" "DRUHY MODUL\r\n\x03"), 512);
+  session.owner.SetModuleConnected(true);
+  EXPECT_FALSE(page.fiscalHeaderReadOnThisConnection());
+
+  const Bytes before = session.sim().dump('P');
+  session.sim().clearLogs();
+  page.BtnSave_p_headClick();
+  page.Edit_e_symbol_head->setText("#");
+  page.BtnHeadSaveClick();  // the supplemental header too belongs to the last module
+  EXPECT_TRUE(blockWrites().empty());
+  EXPECT_TRUE(session.dialogs.asked().empty());
+  EXPECT_EQ(session.sim().dump('P'), before);
+
+  page.ReloadVisible();  // what the window runs after the connection
+  EXPECT_TRUE(page.fiscalHeaderReadOnThisConnection());
+  EXPECT_EQ(page.Edit_p_head->toPlainText(), "DRUHY MODUL");
+}
+
+// Leaving with an edited fiscal header: the question says what its Yes saves,
+// and coming back keeps the edit.
+TEST_F(HeaderOnSimulator, LeavingKeepsAFiscalHeaderEditAndSaysWhatIsSaved) {
+  HeaderPage page(host);
+  page.PageShown();
+  page.Edit_p_head->setPlainText("Zmenena hlavicka");
+  page.Edit_e_symbol_head->setText("*");
+  session.dialogs.answer(kYes);
+  page.Leave();
+  ASSERT_EQ(session.dialogs.asked().size(), 1u);
+  const std::string text = session.dialogs.asked()[0].text;
+  EXPECT_EQ(text.rfind("Údaje boli zmenené. Uložit?\nUloží sa doplňujúca hlavička.", 0), 0u) << text;
+  EXPECT_NE(text.find("hlavičky pre fiskálnu pamäť sa neuloží"), std::string::npos) << text;
+  EXPECT_EQ(session.sim().dump('E')[9712], '*');
+
+  page.PageShown();
+  EXPECT_EQ(page.Edit_p_head->toPlainText(), "Zmenena hlavicka");
+  page.BtnReload_p_headClick();  // asked for: the module's header again
+  EXPECT_NE(page.Edit_p_head->toPlainText(), "Zmenena hlavicka");
 }
 
 TEST_F(HeaderOnSimulator, SupplementalHeaderUnderlineAndPrinterInitChangeOnlyTheirBytes) {
@@ -252,31 +350,56 @@ class LogotypeOnSimulator : public FreshHeaderOnSimulator {
   LogotypeGroup group{host};
 };
 
-TEST_F(LogotypeOnSimulator, StoresAtMost1021BytesWithTheirLength) {
+TEST_F(LogotypeOnSimulator, StoresAtMost1021BytesWithTheirLengthAfterItsQuestion) {
   Bytes file(1500);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 13);
+  session.dialogs.answer(kYes);
   write(file);
   EXPECT_EQ(module(2048, 3), (Bytes{0xAA, 0x03, 0xFD}));
   EXPECT_EQ(module(2051, 1021), Bytes(file.begin(), file.begin() + 1021));
+  ASSERT_EQ(session.dialogs.asked().size(), 1u);
+  EXPECT_EQ(session.dialogs.asked()[0].text, LogotypeWriteQuestion(dir.path("logotyp.bin"), 1021, false));
+  EXPECT_EQ(session.dialogs.asked()[0].buttons, kYes | kNo | DefaultIs(kNo));
 
-  write({});  // the slot is valid: it may be written again, here with nothing
-  EXPECT_EQ(module(2048, 3), (Bytes{0xAA, 0x00, 0x00}));
-  EXPECT_TRUE(session.dialogs.asked().empty());
+  // A second click over the valid logotype says what it spends; Enter alone writes nothing.
+  session.sim().clearLogs();
+  write(Bytes(10, 0x44));
+  EXPECT_EQ(module(2048, 3), (Bytes{0xAA, 0x03, 0xFD}));
+  EXPECT_TRUE(blockWrites().empty());
+  ASSERT_EQ(session.dialogs.asked().size(), 2u);
+  EXPECT_EQ(session.dialogs.asked()[1].text, LogotypeWriteQuestion(dir.path("logotyp.bin"), 10, true));
 }
 
-TEST_F(LogotypeOnSimulator, SpentSlotAndVanishedFileChangeNothing) {
+TEST_F(LogotypeOnSimulator, EmptyFileSpentSlotAndVanishedFileChangeNothing) {
   session.sim().clearLogs();
   group.EditLogotyp->setText(QString::fromStdString(dir.path("gone.bin")));
   group.BtnSaveLogotypClick();
   EXPECT_TRUE(WaitUntil([&] { return session.label.saw("! Chyba uloženia !"); }));
   EXPECT_TRUE(session.sim().commandLog().empty());  // not even read
 
+  write({});  // 0 bytes: refused before anything is sent
+  EXPECT_TRUE(session.sim().commandLog().empty());
+  ASSERT_EQ(session.dialogs.asked().size(), 1u);
+  EXPECT_EQ(session.dialogs.asked()[0].text, kLogotypeEmptyText);
+
   session.sim().load('P', {0x1A}, 2048);
   const Bytes spent = session.sim().dump('P');
   write(Bytes(10, 0x33));
   EXPECT_EQ(session.sim().dump('P'), spent);
   EXPECT_TRUE(blockWrites().empty());
-  EXPECT_TRUE(session.dialogs.asked().empty());
+  ASSERT_EQ(session.dialogs.asked().size(), 2u);
+  EXPECT_EQ(session.dialogs.asked()[1].text, kPromSpentText);
+}
+
+// The logotype's second block fails: no valid marker, and the window says so.
+TEST_F(LogotypeOnSimulator, FailedBlockLeavesNoValidLogotype) {
+  session.sim().faults().failPromWriteAfter(0);  // the first block sent: the record's second
+  session.dialogs.answer(kYes);
+  session.dialogs.answer(kNo);
+  write(Bytes(900, 0x21));
+  EXPECT_EQ(module(2048, 1), Bytes{0x00});
+  ASSERT_EQ(session.dialogs.asked().size(), 2u);
+  EXPECT_EQ(session.dialogs.asked()[1].text, std::string(kPromStillFreeText) + "\n" + kPromRetryFreeQuestion);
 }
 
 TEST(LogotypeGroupTest, ListEntriesFillThePath) {

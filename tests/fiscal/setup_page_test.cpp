@@ -93,7 +93,9 @@ TEST(SetupPageIdentification, ActivationRecordDecidesLabelPendingAndTaxCodeField
   }
 }
 
-TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateKeepsTheFields) {
+// A date that does not decode is no date: the fields say so instead of
+// keeping whatever they showed (the PC's clock, another module's date).
+TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateShowsNone) {
   Rig r;
   FillIdentification(r.host.module);
   r.host.module.fill('P', 52, std::vector<uint8_t>{0x1A});  // tax code marked invalid
@@ -108,8 +110,8 @@ TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateKeepsTheFields) 
   EXPECT_EQ(r.page->Edit_p_dkp->text(), "");
   EXPECT_EQ(r.page->dic_label->text(), "");
   EXPECT_EQ(r.page->ico_label->text(), "12345678");
-  EXPECT_EQ(r.page->DateTimeSetup->date(), QDate(2001, 2, 3));
-  EXPECT_EQ(r.page->TimeSetup->time(), QTime(4, 5));
+  EXPECT_EQ(r.page->DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
+  EXPECT_EQ(r.page->TimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
 }
 
 TEST(SetupPageIdentification, NothingIsReadWithoutAConnectionOrAfterAFailedRead) {

@@ -107,6 +107,30 @@ TEST_F(SimBlocks, DroppedFiscalWriteIsAcknowledgedButNotStored) {
   EXPECT_EQ(slice(sim->dump('P'), 0x200, 512), pattern(4));
 }
 
+// After the blocks it lets through, one block is refused on every sending of
+// one block write (the tool's eleven); the next write of it is stored again.
+TEST_F(SimBlocks, FailingFiscalBlockIsRefusedForOneWholeWrite) {
+  startSim();
+  sim->faults().failPromWriteAfter(1);
+  EXPECT_EQ(writeBlock('P', 0x400, pattern(1)), 0x06);
+  for (int sending = 0; sending < 11; ++sending) EXPECT_EQ(writeBlock('P', 0x600, pattern(2)), 0x15) << sending;
+  EXPECT_NE(slice(sim->dump('P'), 0x600, 512), pattern(2));
+  EXPECT_EQ(writeBlock('P', 0x600, pattern(2)), 0x06);
+  EXPECT_EQ(slice(sim->dump('P'), 0x600, 512), pattern(2));
+}
+
+// A corrupted cell: the block is acknowledged, one byte of it reads back inverted.
+TEST_F(SimBlocks, CorruptedFiscalByteReadsBackInverted) {
+  startSim();
+  sim->faults().corruptPromByte(0x605);
+  EXPECT_EQ(writeBlock('P', 0x600, pattern(3)), 0x06);
+  std::vector<uint8_t> expected = pattern(3);
+  expected[5] = static_cast<uint8_t>(~expected[5]);
+  EXPECT_EQ(slice(sim->dump('P'), 0x600, 512), expected);
+  EXPECT_EQ(writeBlock('P', 0x600, pattern(3)), 0x06);  // once only
+  EXPECT_EQ(slice(sim->dump('P'), 0x600, 512), pattern(3));
+}
+
 TEST_F(SimBlocks, FiscalBlockZeroOpensWithTheServicePasswordAndLogsTheActivation) {
   startSim(SimOptions{.activated = false});
   std::vector<uint8_t> block = slice(sim->dump('P'), 0, 512);

@@ -17,7 +17,7 @@ TEST(SimCommandLine, ReadsEveryOption) {
                                    "--boot", "--trace", "--load-e", "e.bin", "--load-p", "p.bin", "--load-m", "m.bin",
                                    "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2",
                                    "--copy-answer", "zero-first", "--drop-prom-writes", "2",
-                                   "--nak-flash"},
+                                   "--nak-flash", "--fail-prom-block", "1", "--no-currency-answer"},
                                   cl, error))
       << error;
   EXPECT_EQ(cl.options.linkPath, "/tmp/kr");
@@ -34,6 +34,8 @@ TEST(SimCommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.copyAnswer, CopyAnswer::ZeroFirst);
   EXPECT_EQ(cl.dropPromWrites, 2);
   EXPECT_TRUE(cl.nakFlash);
+  EXPECT_EQ(cl.failPromWriteAfter, 1);
+  EXPECT_TRUE(cl.noCurrencyAnswer);
 }
 
 TEST(SimCommandLine, ReadyIsAFreshModuleWithHeaderAndLogotype) {
@@ -47,7 +49,8 @@ TEST(SimCommandLine, ReadyIsAFreshModuleWithHeaderAndLogotype) {
 TEST(SimCommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--baud"}, {"--baud", "fast"}, {"--baud", "-1"}, {"--free-cell", "7"}, {"--journal-size", "100"},
-      {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}, {"--drop-prom-writes", "-1"}};
+      {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}, {"--drop-prom-writes", "-1"},
+      {"--fail-prom-block", "x"}};
   for (const auto& args : cases) {
     SimCommandLine cl;
     std::string error;

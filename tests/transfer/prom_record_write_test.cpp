@@ -22,26 +22,59 @@ struct PromRig : TransferRig {
     services.transfer = &flags;
     services.link = &link;
   }
-  PromRecordResult writeHeader(const std::function<void()>& retry = nullptr, bool acceptValid = true) {
+  PromRecordResult writeHeader(std::function<void()> retry = nullptr, bool acceptValid = true) {
     ++attempts;
-    return PromRecordWrite(services, kHead, kHeadEnd, [this](MemoryImage& image) {
+    PromRecordSpec r;
+    r.first = kHead;
+    r.last = kHeadEnd;
+    r.compareFirst = kHead;
+    r.compareCount = kHeadCompare;
+    r.acceptValid = acceptValid;
+    r.fill = [this](MemoryImage& image) {
       ++fills;
       std::memcpy(image.data() + kHead + 1, "Hlavicka\x03", 9);
-    }, kHeadCompare, retry, acceptValid);
+      image[1600] = 0x42;  // data in the record's second block too
+    };
+    r.confirm = [this](bool overValid) {
+      asked.push_back(overValid);
+      return confirmAnswer;
+    };
+    r.retry = std::move(retry);
+    return PromRecordWrite(services, r);
+  }
+  std::vector<uint32_t> writtenAddresses() const {
+    std::vector<uint32_t> a;
+    for (const auto& c : device.calls())
+      if (c.write) a.push_back(c.address);
+    return a;
   }
   TReadPromThread readProm{deps(prom)};
   TWritePromThread writeProm{deps(prom)};
   DeviceServices services;
   int fills = 0, attempts = 0;
+  std::vector<bool> asked;
+  bool confirmAnswer = true;
 };
 
-TEST(PromRecordWrite, FreeRecordIsWrittenAndVerified) {
+// The marker's block goes last, after the user said yes; a clean write asks nothing more.
+TEST(PromRecordWrite, FreeRecordIsConfirmedWrittenMarkerBlockLastAndVerified) {
   PromRig rig;
   EXPECT_EQ(rig.writeHeader(), PromRecordResult::Written);
   EXPECT_EQ(rig.device.memory[kHead], 0xAA);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&rig.device.memory[kHead + 1]), 9), "Hlavicka\x03");
-  EXPECT_EQ(rig.device.writes(), 3u);  // blocks 1 ... 3 once
+  EXPECT_EQ(rig.writtenAddresses(), (std::vector<uint32_t>{1024, 1536, 512}));
+  EXPECT_EQ(rig.asked, std::vector<bool>{false});
   EXPECT_TRUE(rig.dialogs.asked().empty());
+}
+
+TEST(PromRecordWrite, NoToTheQuestionWritesNothing) {
+  PromRig rig;
+  rig.device.memory[kHead] = 0xAA;
+  rig.confirmAnswer = false;
+  EXPECT_EQ(rig.writeHeader(), PromRecordResult::Declined);
+  EXPECT_EQ(rig.asked, std::vector<bool>{true});  // told that a valid record is replaced
+  EXPECT_EQ(rig.device.writes(), 0u);
+  EXPECT_EQ(rig.fills, 0);
 }
 
 struct MarkerCase {
@@ -50,12 +83,13 @@ struct MarkerCase {
   uint8_t freeCellValue;
   bool acceptValid;
   bool writable;
+  const char* said;  // the error box when not writable
 };
 
 class MarkerRule : public ::testing::TestWithParam<MarkerCase> {};
 
 // Only a free record, or a valid one where the caller allows it, is written;
-// anything else is left alone without a single write.
+// anything else is left alone without a single write, and said.
 TEST_P(MarkerRule, WritesOnlyFreeOrValidRecords) {
   const MarkerCase& c = GetParam();
   PromRig rig;
@@ -69,49 +103,40 @@ TEST_P(MarkerRule, WritesOnlyFreeOrValidRecords) {
     EXPECT_EQ(r, PromRecordResult::NotWritable);
     EXPECT_EQ(rig.device.writes(), 0u);
     EXPECT_EQ(rig.fills, 0);
+    EXPECT_TRUE(rig.asked.empty());
     EXPECT_EQ(rig.device.memory[kHead], c.marker);
+    ASSERT_EQ(rig.dialogs.asked().size(), 1u);
+    EXPECT_EQ(rig.dialogs.asked()[0].icon, DialogIcon::Error);
+    EXPECT_EQ(rig.dialogs.asked()[0].text, c.said);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Markers, MarkerRule,
-                         ::testing::Values(MarkerCase{"Free", 0x00, 0x00, true, true},
-                                           MarkerCase{"Valid", 0xAA, 0x00, true, true},
-                                           MarkerCase{"ValidWhenOnlyFreeWillDo", 0xAA, 0x00, false, false},
-                                           MarkerCase{"Invalid", 0x1A, 0x00, true, false},
-                                           MarkerCase{"Other", 0x55, 0x00, true, false},
-                                           MarkerCase{"ErasedCellsFree", 0xFF, 0xFF, true, true},
-                                           MarkerCase{"ZeroNotFreeWhenErasedIs", 0x00, 0xFF, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Markers, MarkerRule,
+    ::testing::Values(MarkerCase{"Free", 0x00, 0x00, true, true, ""},
+                      MarkerCase{"Valid", 0xAA, 0x00, true, true, ""},
+                      MarkerCase{"ValidWhenOnlyFreeWillDo", 0xAA, 0x00, false, false, kPromAlreadyWrittenText},
+                      MarkerCase{"Invalid", 0x1A, 0x00, true, false, kPromSpentText},
+                      MarkerCase{"Other", 0x55, 0x00, true, false, kPromSpentText},
+                      MarkerCase{"ErasedCellsFree", 0xFF, 0xFF, true, true, ""},
+                      MarkerCase{"ZeroNotFreeWhenErasedIs", 0x00, 0xFF, true, false, kPromSpentText}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The module stores one byte of the header wrongly: the record is marked
-// 0x1A in the module, the user is asked, and the retry finds the record
-// spent and writes nothing more.
-TEST(PromRecordWrite, FailedVerificationInvalidatesAndRetryWritesNothing) {
-  for (DialogButton answer : {kYes, kAbort}) {
-    PromRig rig;
-    rig.device.mangle = [](uint32_t address, uint8_t* block) {
-      if (address == 1536) block[100] ^= 0xFF;  // header byte 1636 never sticks
-    };
-    rig.dialogs.answer(answer);
-    PromRecordResult retried = PromRecordResult::Written;
-    const PromRecordResult r = rig.writeHeader([&] { retried = rig.writeHeader(); });
-
-    EXPECT_EQ(rig.device.memory[kHead], 0x1A);
-    ASSERT_EQ(rig.dialogs.asked().size(), 1u);
-    const auto asked = rig.dialogs.asked()[0];
-    EXPECT_EQ(asked.icon, DialogIcon::Warning);
-    EXPECT_EQ(asked.text, "Data sa nepodarilo ulozit do prom pamete! Skusit znova?");
-    EXPECT_EQ(asked.buttons, unsigned{kYes | kAbort});
-    EXPECT_EQ(rig.device.writes(), 6u);  // the record, then the invalid marker; none by the retry
-    if (answer == kYes) {
-      EXPECT_EQ(r, PromRecordResult::Retried);
-      EXPECT_EQ(rig.attempts, 2);
-      EXPECT_EQ(retried, PromRecordResult::NotWritable);
-    } else {
-      EXPECT_EQ(r, PromRecordResult::VerifyFailed);
-      EXPECT_EQ(rig.attempts, 1);
-    }
-  }
+// 0x1A in the module and that is said; no retry is offered, as none could
+// succeed with the slot spent.
+TEST(PromRecordWrite, FailedVerificationMarksInvalidAndSaysSoWithoutRetry) {
+  PromRig rig;
+  rig.device.mangle = [](uint32_t address, uint8_t* block) {
+    if (address == 1536) block[100] ^= 0xFF;  // header byte 1636 never sticks
+  };
+  bool retried = false;
+  EXPECT_EQ(rig.writeHeader([&] { retried = true; }), PromRecordResult::VerifyFailed);
+  EXPECT_EQ(rig.device.memory[kHead], 0x1A);
+  EXPECT_FALSE(retried);
+  ASSERT_EQ(rig.dialogs.asked().size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked()[0].icon, DialogIcon::Error);
+  EXPECT_EQ(rig.dialogs.asked()[0].text, std::string(kPromVerifyFailedText) + "\n" + kPromMarkedInvalidText);
 }
 
 struct FailCase {
@@ -120,30 +145,59 @@ struct FailCase {
   size_t index;  // the n-th block of that kind (three blocks per transfer)
   bool mangled;  // the module stores the header wrongly
   PromRecordResult expected;
-  size_t writes;  // blocks written in all
+  const char* said;
+  uint8_t marker;  // in the module afterwards
 };
 
 class FailingStep : public ::testing::TestWithParam<FailCase> {};
 
-// A failed transfer ends the record write at that step, without asking.
-TEST_P(FailingStep, StopsAtTheFailedTransfer) {
+// Whatever step fails, the record is read back and its state said plainly;
+// never a valid marker over a record that did not verify.
+TEST_P(FailingStep, SaysWhatTheModuleHoldsAfterAFailedStep) {
   const FailCase& c = GetParam();
   PromRig rig;
   rig.device.failIf = [&c](const FakeBlockDevice::Call& call) { return call.write == c.write && call.index == c.index; };
   if (c.mangled) rig.device.mangle = [](uint32_t address, uint8_t* block) {
     if (address == 512) block[1] ^= 0x01;
   };
-  EXPECT_EQ(rig.writeHeader(), c.expected);
-  EXPECT_EQ(rig.device.writes(), c.writes);
-  EXPECT_TRUE(rig.dialogs.asked().empty());
+  rig.dialogs.answer(kNo);  // to a retry question, where one comes
+  EXPECT_EQ(rig.writeHeader([] {}), c.expected);
+  EXPECT_EQ(rig.device.memory[kHead], c.marker);
+  const auto asked = rig.dialogs.asked();
+  if (*c.said == 0) {
+    EXPECT_TRUE(asked.empty());
+  } else {
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.back().text.find(c.said), std::string::npos) << asked.back().text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailingStep,
-    ::testing::Values(FailCase{"FirstRead", false, 1, false, PromRecordResult::ReadFailed, 0},
-                      FailCase{"Write", true, 2, false, PromRecordResult::WriteFailed, 3},
-                      FailCase{"ReadBack", false, 3, false, PromRecordResult::VerifyReadFailed, 3},
-                      FailCase{"MarkInvalid", true, 3, true, PromRecordResult::InvalidateFailed, 4}),
+    ::testing::Values(
+        FailCase{"FirstRead", false, 0, false, PromRecordResult::ReadFailed, "", 0x00},
+        // The record's second block fails: its marker block never went out, the slot stays free.
+        FailCase{"SecondBlock", true, 1, false, PromRecordResult::NotWritten, kPromStillFreeText, 0x00},
+        FailCase{"MarkerBlock", true, 2, false, PromRecordResult::NotWritten, kPromStillFreeText, 0x00},
+        FailCase{"ReadBack", false, 3, false, PromRecordResult::Unsure, kPromPartlyWrittenText, 0xAA},
+        // The read-back differs and the invalid marker does not go out: valid over wrong data.
+        FailCase{"MarkInvalid", true, 5, true, PromRecordResult::Unsure, kPromPartlyWrittenText, 0xAA}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where the slot stayed free the retry question comes, No by default, and Yes
+// runs the caller's action.
+TEST(PromRecordWrite, RetryIsOfferedOnlyWhileTheSlotIsFree) {
+  PromRig rig;
+  rig.device.failIf = [](const FakeBlockDevice::Call& call) { return call.write && call.index == 0; };
+  rig.dialogs.answer(kYes);
+  PromRecordResult second = PromRecordResult::ReadFailed;
+  EXPECT_EQ(rig.writeHeader([&] { second = rig.writeHeader(); }), PromRecordResult::Retried);
+  EXPECT_EQ(second, PromRecordResult::Written);
+  EXPECT_EQ(rig.device.memory[kHead], 0xAA);
+  const auto asked = rig.dialogs.asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, std::string(kPromStillFreeText) + "\n" + kPromRetryFreeQuestion);
+  EXPECT_EQ(asked[0].buttons, kYes | kNo | DefaultIs(kNo));
+}
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <future>
 
 #include <chrono>
@@ -70,7 +72,8 @@ TEST_P(RangeToBlocks, MovesTheCoveringBlocksWithProgressBeforeEach) {
     EXPECT_EQ(call.selector, selector);
     EXPECT_EQ(call.write, !read);
   }
-  const uint32_t lo = c.blocks.front(), hi = c.blocks.back() + 512;
+  const uint32_t lo = *std::min_element(c.blocks.begin(), c.blocks.end());
+  const uint32_t hi = *std::max_element(c.blocks.begin(), c.blocks.end()) + 512;
   for (size_t i = 0; i < image.size(); ++i) {
     const bool inBlocks = i >= lo && i < hi;
     if (read && inBlocks) {
@@ -91,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RangeCase{"TwoBlocks", false, TransferDirection::Read, 740, 1156, {512, 1024}},
                       RangeCase{"InsideOneBlock", false, TransferDirection::Read, 0x7D00, 0x7D51, {0x7C00}},
                       RangeCase{"PromRecordByte", true, TransferDirection::Read, 91, 92, {0}},
-                      RangeCase{"PromWriteTwoBlocks", true, TransferDirection::Write, 2048, 3071, {2048, 2560}},
+                      // A fiscal record's marker is in its first block: that one goes last.
+                      RangeCase{"PromWriteTwoBlocks", true, TransferDirection::Write, 2048, 3071, {2560, 2048}},
                       RangeCase{"ImageLastUsedBlock", false, TransferDirection::Write, 32082, 32256, {0x7C00}}),
     [](const auto& info) { return std::string(info.param.name); });
 
