@@ -24,10 +24,13 @@ std::string simUsage() {
          "                  [--copy-answer normal|nak|silent|zero-first]\n"
          "                  [--drop-prom-writes N]\n"
          "                  [--nak-flash]\n"
+         "                  [--reply-latency MS]\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
          "--fresh: only the factory's fiscal records; --ready: those, the header and the logotype.\n"
          "--baud 0 answers at any speed. SIGUSR1 (and exit) dumps the memories into --dump-dir.\n"
-         "--drop-prom-writes N acknowledges the next N fiscal-memory blocks without keeping them.\n";
+         "--drop-prom-writes N acknowledges the next N fiscal-memory blocks without keeping them.\n"
+         "--reply-latency MS holds back the first byte of every reply MS milliseconds, as a USB-serial\n"
+         "adapter with that latency timer does (16 on many).\n";
 }
 
 bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& out, std::string& error) {
@@ -108,6 +111,13 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
         return false;
       }
       out.dropPromWrites = static_cast<int>(n);
+    } else if (a == "--reply-latency") {
+      if (!value(v)) return false;
+      if (!toNumber(v, 0, 10000, n)) {
+        error = "bad latency: " + v;
+        return false;
+      }
+      out.replyLatencyMs = static_cast<int>(n);
     } else if (a.size() == 8 && a.compare(0, 7, "--load-") == 0 && std::strchr("epmf", a[7])) {
       if (!value(v)) return false;
       out.loads.emplace_back(static_cast<char>(a[7] - 'a' + 'A'), v);

@@ -9,7 +9,7 @@ TEST(SimCommandLine, ReadsEveryOption) {
                                    "--boot", "--trace", "--load-e", "e.bin", "--load-p", "p.bin", "--load-m", "m.bin",
                                    "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2",
                                    "--copy-answer", "zero-first", "--drop-prom-writes", "2",
-                                   "--nak-flash"},
+                                   "--nak-flash", "--reply-latency", "16"},
                                   cl, error))
       << error;
   EXPECT_EQ(cl.options.linkPath, "/tmp/kr");
@@ -26,6 +26,7 @@ TEST(SimCommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.copyAnswer, CopyAnswer::ZeroFirst);
   EXPECT_EQ(cl.dropPromWrites, 2);
   EXPECT_TRUE(cl.nakFlash);
+  EXPECT_EQ(cl.replyLatencyMs, 16);
 }
 
 TEST(SimCommandLine, ReadyIsAFreshModuleWithHeaderAndLogotype) {
@@ -39,7 +40,8 @@ TEST(SimCommandLine, ReadyIsAFreshModuleWithHeaderAndLogotype) {
 TEST(SimCommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--baud"}, {"--baud", "fast"}, {"--baud", "-1"}, {"--free-cell", "7"}, {"--journal-size", "100"},
-      {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}, {"--drop-prom-writes", "-1"}};
+      {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}, {"--drop-prom-writes", "-1"},
+      {"--reply-latency", "-5"}, {"--reply-latency", "1s"}};
   for (const auto& args : cases) {
     SimCommandLine cl;
     std::string error;
