@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -232,6 +233,10 @@ class Soak {
   void Disarm(std::thread& hangUp) {
     if (hangUp.joinable()) {
       hangUp.join();
+      // The tool notices by itself (its monitoring thread), as it would a pulled-out adapter.
+      const auto deadline = Clock::now() + 2s;
+      while (!port_.LineLost() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+      if (!port_.LineLost()) Problem("the port did not notice its line hang up");
       if (!sim_.restoreLine()) Problem("the simulator did not restore its line");
     }
     sim_.faults().clear();
@@ -417,6 +422,7 @@ int main() {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
       soak.Cycle(cycle);
       if (cycle == 0) firstCycleKiB = ResidentKiB();
+      if (std::getenv("KR_SOAK_VERBOSE")) std::fprintf(stderr, "cycle %d rss=%ldKiB\n", cycle, ResidentKiB());
     }
     lastKiB = ResidentKiB();
     figures = soak.figures;
