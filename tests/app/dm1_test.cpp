@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +319,14 @@ TEST_F(Dm1Test, ExpertPageShowsTheAdapterLatencyTimerWithAHintAboveOneMs) {
   EXPECT_EQ(page.AdapterLatencyValue->accessibleName(), "16 ms");
   EXPECT_FALSE(page.AdapterLatencyHint->isHidden());
   EXPECT_TRUE(page.AdapterLatencyHint->text().contains("echo 1 > " + QString::fromStdString(timer.string())));
+  const QString shots = qEnvironmentVariable("KR_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    form->pages()->setCurrentIndex(form->pageIndex("Expert"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->grab().save(shots + "/expert_latency.png");
+    form->hide();
+  }
 
   setTimer("1\n");
   dm->ShowAdapterLatency();
