@@ -114,11 +114,9 @@ std::vector<std::string> TDM1::PortList() {
 }
 
 void TDM1::ApplyWireTrace(bool on) {
-  const char* variable = std::getenv("KR5100SK_TRACE");
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  const std::string path = ResolveWireTracePath(variable ? variable : "", state ? state : "", home ? home : "");
-  if (variable && *variable) on = true;
+  const WireTraceChoice choice = ChooseWireTrace(on);
+  const std::string& path = choice.path;
+  on = choice.on;
   std::shared_ptr<WireTrace> trace = port_.GetWireTrace();
   if (!on) {
     trace.reset();

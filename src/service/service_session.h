@@ -59,6 +59,7 @@ class ServiceSession {
   MemoryImage& eeprom() { return eeprom_; }
   MemoryImage& prom() { return prom_; }
   LinkOwner& owner() { return owner_; }
+  TRFPort& port() { return port_; }
 
  private:
   class Done : public DoneListener {
