@@ -92,7 +92,12 @@ class Tool {
     }
     start.autoOnStart = settings_.autoDetect;
     start.port = settings_.startPort;
-    return session_.Find(TDetectMode::dmStartUp, start);
+    auto found = session_.Find(TDetectMode::dmStartUp, start);
+    // As the window does: the next search tries here first.
+    if (found)
+      RememberFoundPlace(options_.settings.empty() ? DefaultSettingsPath() : options_.settings, found->port,
+                         found->baud);
+    return found;
   }
 
   int Identify(const FoundModule& found) {
