@@ -6,7 +6,12 @@
 //
 // With KR5100SK_TRACE=<file> the port writes its wire trace there meanwhile.
 //
-// Lines: page_ratio=<elapsed/wire of the page read>, then last
+// Then reads the whole image once more with every reply held back 16 ms, as a
+// USB-serial adapter with its default latency timer does, so that the cost of
+// each turnaround of the line stays visible.
+//
+// Lines: page_ratio=<elapsed/wire of the page read>,
+// image_time clean=<s> latency16=<s>, then last
 // ratio=<elapsed/wire> cpu=<process CPU / elapsed in %>. The CPU figure covers
 // the whole process, simulator threads included, so the tool's own share is
 // at most that.
@@ -40,6 +45,7 @@
 namespace {
 
 constexpr int kBaud = 115200;
+constexpr int kAdapterLatencyMs = 16;  // many USB-serial adapters' default latency timer
 
 struct QuietLabel : MessageLabel {
   void SetLabelVisible(bool) override {}
@@ -159,6 +165,18 @@ int main(int argc, char** argv) {
     std::remove(replay.c_str());
   }
 
+  // The same image behind an adapter that holds every reply back 16 ms.
+  sim.faults().setReplyDelay(std::chrono::milliseconds(kAdapterLatencyMs));
+  const auto l0 = std::chrono::steady_clock::now();
+  reader.StartTransfer(0, 0x7E00);
+  waiter.Wait();
+  const double latencyElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
+  sim.faults().setReplyDelay(std::chrono::milliseconds(0));
+  if (flags.TransferOutcome.load() != TransferResult::Success) {
+    std::fprintf(stderr, "transfer at %d ms reply latency failed\n", kAdapterLatencyMs);
+    return 1;
+  }
+
   // A page read ("Ostatné", three blocks) through the wait box.
   TFormWaitR box;
   box.SetFlags(&flags);
@@ -178,9 +196,12 @@ int main(int argc, char** argv) {
 
   const double elapsed = std::chrono::duration<double>(t1 - t0).count();
   const double wire = bytes * 10.0 / kBaud;
+
   std::printf("blocks=63 bytes=%zu\n", bytes);
   std::printf("elapsed=%.3f s\n", elapsed);
   std::printf("wire=%.3f s at %d baud\n", wire, kBaud);
+  std::printf("image_time clean=%.3f s latency%d=%.3f s (+%.0f%%)\n", elapsed, kAdapterLatencyMs, latencyElapsed,
+              100.0 * (latencyElapsed - elapsed) / elapsed);
   std::printf("trace_share=%.4f%% of the elapsed time\n", 100.0 * traceSeconds / elapsed);
   std::printf("ratio=%.3f cpu=%.1f\n", elapsed / wire, 100.0 * cpu / elapsed);
   reader.Stop();

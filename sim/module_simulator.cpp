@@ -32,7 +32,8 @@ struct ModuleSimulator::Impl : CommandParser::Events {
         pace(options.paceOutput) {
     logs.setTrace(options.trace);
     if (options.demoContent) loadDemoContent(core, options.activated, options.readyToActivate);
-    if (!options.linkPath.empty()) pty.makeLink(options.linkPath);
+    pty = std::make_unique<PtyPort>();
+    if (!options.linkPath.empty()) pty->makeLink(options.linkPath);
     wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake < 0) throw std::runtime_error("eventfd failed");
   }
@@ -53,15 +54,23 @@ struct ModuleSimulator::Impl : CommandParser::Events {
   void run() {
     uint8_t buf[kReadChunk];
     while (!stopRequested()) {
-      pollfd fds[2] = {{pty.fd(), POLLIN, 0}, {wake, POLLIN, 0}};
+      // While the line is down there is no port to watch (poll skips fd -1).
+      pollfd fds[2] = {{pty ? pty->fd() : -1, POLLIN, 0}, {wake, POLLIN, 0}};
       int r = ::poll(fds, 2, -1);
       if (r < 0) {
         if (errno == EINTR) continue;
         break;
       }
-      if (fds[1].revents) break;
-      if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t n = ::read(pty.fd(), buf, sizeof buf);
+      if (fds[1].revents) {
+        uint64_t drain;
+        while (::read(wake, &drain, sizeof drain) > 0) {
+        }
+        if (stopRequested()) break;
+        applyLineRequest();
+        continue;
+      }
+      if (!pty || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = ::read(pty->fd(), buf, sizeof buf);
       if (n > 0) {
         input(buf, static_cast<size_t>(n));
       } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -69,6 +78,38 @@ struct ModuleSimulator::Impl : CommandParser::Events {
         if (!sleepUntil(SteadyClock::now() + std::chrono::milliseconds(50))) break;
       }
     }
+  }
+
+  // Module thread: takes the line down (the port closes, its link goes, the
+  // tool's end hangs up) or brings it back on a fresh port under the same link.
+  void applyLineRequest() {
+    const bool up = lineWanted.load(std::memory_order_acquire);
+    if (up != (pty != nullptr)) {
+      std::unique_ptr<PtyPort> next;
+      if (up) {
+        next = std::make_unique<PtyPort>();
+        if (!options.linkPath.empty()) next->makeLink(options.linkPath);
+      }
+      parser.reset();
+      std::lock_guard<std::mutex> lock(lineMutex);
+      pty = std::move(next);
+    }
+    std::lock_guard<std::mutex> lock(lineMutex);
+    lineIsUp = pty != nullptr;
+    lineCv.notify_all();
+  }
+
+  bool changeLine(bool up, std::chrono::milliseconds timeout) {
+    lineWanted.store(up, std::memory_order_release);
+    if (!thread.joinable()) {
+      applyLineRequest();
+      return true;
+    }
+    uint64_t one = 1;
+    ssize_t ignored = ::write(wake, &one, sizeof one);
+    (void)ignored;
+    std::unique_lock<std::mutex> lock(lineMutex);
+    return lineCv.wait_for(lock, timeout, [&] { return lineIsUp == up; });
   }
 
   void input(const uint8_t* data, size_t n) {
@@ -79,7 +120,7 @@ struct ModuleSimulator::Impl : CommandParser::Events {
     }
     parser.setTable(boot ? &bootLoaderCommands() : &firmwareCommands());
     int listen = listenBaud.load(std::memory_order_acquire);
-    if (listen != 0 && pty.lineSpeed() != listen) {
+    if (listen != 0 && pty->lineSpeed() != listen) {
       // At another speed the module's UART sees only garbage.
       logs.wire(WireDirection::Dropped, data, n);
       parser.reset();
@@ -125,7 +166,7 @@ struct ModuleSimulator::Impl : CommandParser::Events {
       return;
     }
     int baud = listenBaud.load(std::memory_order_acquire);
-    if (baud <= 0) baud = pty.lineSpeed();
+    if (baud <= 0) baud = pty->lineSpeed();
     if (baud <= 0) baud = 9600;
     // About 10 ms of line time per chunk; each chunk leaves when its first byte is due.
     size_t chunk = std::max<size_t>(1, static_cast<size_t>(baud) / 1000);
@@ -143,7 +184,7 @@ struct ModuleSimulator::Impl : CommandParser::Events {
     auto deadline = SteadyClock::now() + kWriteDeadline;
     size_t done = 0;
     while (done < n) {
-      ssize_t w = ::write(pty.fd(), data + done, n - done);
+      ssize_t w = ::write(pty->fd(), data + done, n - done);
       if (w > 0) {
         logs.wire(WireDirection::FromModule, data + done, static_cast<size_t>(w));
         done += static_cast<size_t>(w);
@@ -152,7 +193,7 @@ struct ModuleSimulator::Impl : CommandParser::Events {
       if (w < 0 && errno != EAGAIN && errno != EINTR) break;
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
       if (left <= 0) break;
-      pollfd fds[2] = {{pty.fd(), POLLOUT, 0}, {wake, POLLIN, 0}};
+      pollfd fds[2] = {{pty->fd(), POLLOUT, 0}, {wake, POLLIN, 0}};
       if (::poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
       if (fds[1].revents) return false;
     }
@@ -169,7 +210,11 @@ struct ModuleSimulator::Impl : CommandParser::Events {
   mutable std::mutex coreMutex;
   ModuleCore core;
   SimLogs logs;
-  PtyPort pty;
+  std::unique_ptr<PtyPort> pty;  // null while the line is down; replaced only by the module thread
+  mutable std::mutex lineMutex;   // guards the pointer for other threads' reads of the path
+  std::condition_variable lineCv;
+  bool lineIsUp = true;
+  std::atomic<bool> lineWanted{true};
   CommandParser parser;  // the module thread's own
   std::atomic<int> listenBaud;
   std::atomic<bool> pace;
@@ -184,7 +229,18 @@ ModuleSimulator::ModuleSimulator(SimOptions o) : impl_(std::make_unique<Impl>(st
 
 ModuleSimulator::~ModuleSimulator() { stop(); }
 
-std::string ModuleSimulator::portPath() const { return impl_->pty.path(); }
+std::string ModuleSimulator::portPath() const {
+  std::lock_guard<std::mutex> lock(impl_->lineMutex);
+  return impl_->pty ? impl_->pty->path() : std::string();
+}
+
+bool ModuleSimulator::hangUpLine(std::chrono::milliseconds timeout) { return impl_->changeLine(false, timeout); }
+bool ModuleSimulator::restoreLine(std::chrono::milliseconds timeout) { return impl_->changeLine(true, timeout); }
+
+bool ModuleSimulator::lineUp() const {
+  std::lock_guard<std::mutex> lock(impl_->lineMutex);
+  return impl_->lineIsUp;
+}
 
 void ModuleSimulator::start() {
   if (impl_->thread.joinable()) return;

@@ -23,7 +23,14 @@ class ModuleSimulator {
   ModuleSimulator(const ModuleSimulator&) = delete;
   ModuleSimulator& operator=(const ModuleSimulator&) = delete;
 
-  std::string portPath() const;  // the pty slave path for the tool
+  std::string portPath() const;  // the pty slave path for the tool; empty while the line is down
+  // An adapter pulled out: the port closes (the tool's end hangs up) and the
+  // link named by SimOptions::linkPath goes. restoreLine() plugs it back in: a
+  // new port under the same link (its pty path may differ). Both wait until
+  // done; false when the module thread did not get to it within timeout.
+  bool hangUpLine(std::chrono::milliseconds timeout = std::chrono::seconds(2));
+  bool restoreLine(std::chrono::milliseconds timeout = std::chrono::seconds(2));
+  bool lineUp() const;
   void start();
   void stop();
   bool running() const;

@@ -23,7 +23,7 @@ std::string simUsage() {
          "                  [--dump-dir DIR] [--journal-size BYTES] [--blank] [--boot-banner TEXT]\n"
          "                  [--copy-answer normal|nak|silent|zero-first]\n"
          "                  [--drop-prom-writes N] [--fail-prom-block N] [--no-currency-answer]\n"
-         "                  [--nak-flash]\n"
+         "                  [--nak-flash] [--reply-latency MS]\n"
          "       kr5100-sim --write-boot-file FILE\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
          "--fresh: only the factory's fiscal records; --ready: those, the header and the logotype.\n"
@@ -32,7 +32,9 @@ std::string simUsage() {
          "--write-boot-file FILE writes a boot-loader file the simulated boot loader takes\n"
          "(for the FLASH page: bootkb6100.bin beside the tool) and ends.\n"
          "--fail-prom-block N keeps the next N fiscal-memory blocks and refuses the one after them.\n"
-         "--no-currency-answer leaves ESC ! M unanswered.\n";
+         "--no-currency-answer leaves ESC ! M unanswered.\n"
+         "--reply-latency MS holds back the first byte of every reply MS milliseconds, as a USB-serial\n"
+         "adapter with that latency timer does (16 on many).\n";
 }
 
 bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& out, std::string& error) {
@@ -124,6 +126,13 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
       out.failPromWriteAfter = static_cast<int>(n);
     } else if (a == "--no-currency-answer") {
       out.noCurrencyAnswer = true;
+    } else if (a == "--reply-latency") {
+      if (!value(v)) return false;
+      if (!toNumber(v, 0, 10000, n)) {
+        error = "bad latency: " + v;
+        return false;
+      }
+      out.replyLatencyMs = static_cast<int>(n);
     } else if (a.size() == 8 && a.compare(0, 7, "--load-") == 0 && std::strchr("epmf", a[7])) {
       if (!value(v)) return false;
       out.loads.emplace_back(static_cast<char>(a[7] - 'a' + 'A'), v);

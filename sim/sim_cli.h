@@ -19,6 +19,7 @@ struct SimCommandLine {
   bool noCurrencyAnswer = false;
   bool help = false;
   bool nakFlash = false;  // every flash block refused (a failing boot loader)
+  int replyLatencyMs = 0;  // each reply's first byte held back this long (a USB adapter's latency timer)
 };
 
 // False (and why) for an unknown option or a bad value.

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     sim.faults().setNakFlashWrites(cl.nakFlash);
     sim.faults().failPromWriteAfter(cl.failPromWriteAfter);
     sim.faults().setNoCurrencyAnswer(cl.noCurrencyAnswer);
+    sim.faults().setReplyDelay(std::chrono::milliseconds(cl.replyLatencyMs));
     sim.start();
     std::printf("PORT %s\n", sim.portPath().c_str());
     if (!cl.options.linkPath.empty()) std::printf("LINK %s\n", cl.options.linkPath.c_str());

@@ -11,6 +11,7 @@
 #include "service/settings_file.h"
 #include "app/status_panels.h"
 #include "app/message_label.h"
+#include "link/low_latency.h"
 #include "link/port_list.h"
 #include "link/port_problem.h"
 #include "link/wire_trace.h"
@@ -46,6 +47,7 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
 
   TExpertPage& expert = form_.expertPage();
   connect(&expert, &TExpertPage::BtnExportSaveClick, this, &TDM1::BtnExportSaveClick);
+  connect(&expert, &TExpertPage::shown, this, &TDM1::ShowAdapterLatency);
   auto recode = autoRecode_;
   connect(&expert, &TExpertPage::autoRecodeChanged, this,
           [recode](bool on) { recode->store(on, std::memory_order_release); });
@@ -160,8 +162,16 @@ void TDM1::LoadSettings() {
     expert.SetPortList(PortChoices(s.startPort), s.startPort);
     expert.SelectStartBaud(s.startBaudRate);
     expert.SetAutoRecode(s.autoRecode);
+    ShowAdapterLatency();
   } catch (const std::exception&) {
   }
+}
+
+void TDM1::ShowAdapterLatency() {
+  // The adapter in use; before a module is found, the one chosen for the start.
+  TExpertPage& expert = form_.expertPage();
+  const std::string port = owner_.ModuleConnected() ? port_.Port() : expert.StartSettings().port;
+  expert.ShowAdapterLatency(AdapterLatencyTimer(port, options_.sysRoot));
 }
 
 void TDM1::BtnExportSaveClick() {

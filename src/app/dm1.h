@@ -30,6 +30,7 @@ struct DataModuleOptions {
   std::string settingsPath;             // SettingsFile
   PortEnumerator* enumerator = nullptr;  // nullptr: the system's port list
   Dialogs* dialogs = nullptr;            // nullptr: Qt's dialogs over the main window
+  std::string sysRoot = "/sys";           // where the USB adapters' latency timers are read
 };
 
 class TDM1 : public QObject {
@@ -48,6 +49,8 @@ class TDM1 : public QObject {
   // "Nastav": writes the page to SettingsFile, LoadSettings(), and reopens the
   // port when it is open and the module connected.
   void BtnExportSaveClick();
+  // The Expert page's adapter latency timer, read again for the port in use.
+  void ShowAdapterLatency();
 
   // Where a search found the module: [Start] Port and BaudRate, and the Expert page.
   void RememberFoundPlace(const std::string& port);

@@ -86,6 +86,21 @@ TExpertPage::TExpertPage(QWidget* parent) : QWidget(parent) {
   BtnExportSave->setAccessibleName(QStringLiteral("Nastav"));
   BtnExportSave->setMinimumWidth(100);
 
+  AdapterLatencyCaption = new QLabel(QStringLiteral("Časovač oneskorenia adaptéra USB:"), group);
+  AdapterLatencyValue = new QLabel(group);
+  AdapterLatencyValue->setObjectName(QStringLiteral("AdapterLatencyValue"));
+  AdapterLatencyCaption->setBuddy(AdapterLatencyValue);
+  AdapterLatencyValue->setAccessibleDescription(AdapterLatencyCaption->text());
+  AdapterLatencyHint = new QLabel(group);
+  AdapterLatencyHint->setObjectName(QStringLiteral("AdapterLatencyHint"));
+  AdapterLatencyHint->setWordWrap(true);
+  AdapterLatencyHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* latencyRow = new QHBoxLayout;
+  latencyRow->addWidget(AdapterLatencyCaption);
+  latencyRow->addWidget(AdapterLatencyValue);
+  latencyRow->addStretch(1);
+  ShowAdapterLatency(std::nullopt);
+
   auto* columns = new QHBoxLayout;
   columns->addLayout(times);
   columns->addSpacing(24);
@@ -100,6 +115,8 @@ TExpertPage::TExpertPage(QWidget* parent) : QWidget(parent) {
   groupLayout->addSpacing(8);
   groupLayout->addWidget(WireTraceCB);
   groupLayout->addWidget(WireTraceFile);
+  groupLayout->addLayout(latencyRow);
+  groupLayout->addWidget(AdapterLatencyHint);
   groupLayout->addSpacing(8);
   groupLayout->addLayout(buttonRow);
 
@@ -152,6 +169,30 @@ void TExpertPage::ShowWireTraceFile(const std::string& path, bool active) {
   WireTraceFile->setText(text);
   WireTraceFile->setAccessibleName(text);
   WireTraceFile->setEnabled(active);
+}
+
+void TExpertPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  emit shown();
+}
+
+void TExpertPage::ShowAdapterLatency(const std::optional<AdapterLatency>& latency) {
+  const bool adapter = latency.has_value();
+  AdapterLatencyCaption->setVisible(adapter);
+  AdapterLatencyValue->setVisible(adapter);
+  const bool slow = adapter && latency->ms > 1;
+  AdapterLatencyHint->setVisible(slow);
+  const QString value = adapter ? QStringLiteral("%1 ms").arg(latency->ms) : QString();
+  AdapterLatencyValue->setText(value);
+  AdapterLatencyValue->setAccessibleName(value);
+  const QString hint =
+      slow ? QStringLiteral("Adaptér zdržiava každú krátku odpoveď až o %1 ms, prenos je preto pomalší. "
+                            "Pre plnú rýchlosť nastavte 1 ms (ako root): echo 1 > %2")
+                 .arg(latency->ms)
+                 .arg(QString::fromStdString(latency->file))
+           : QString();
+  AdapterLatencyHint->setText(hint);
+  AdapterLatencyHint->setAccessibleName(hint);
 }
 
 void TExpertPage::SetPortList(const std::vector<PortChoice>& ports, const std::string& port) {

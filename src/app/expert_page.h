@@ -6,6 +6,7 @@
 
 #include "service/port_settings.h"
 #include "link/fm_detect_thread.h"
+#include "link/low_latency.h"
 #include "link/port_choice.h"
 
 class QCheckBox;
@@ -22,6 +23,11 @@ class TExpertPage : public QWidget {
   // The page's values as settings ([Start] Port / BaudRate empty when nothing is selected).
   PortSettings Values() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ public:
+
   void ShowTimeouts(const PortTimeouts& t);  // spin fields show at most their 10000
   void SetDtrDsr(bool on);
   void SetRtsCts(bool on);
@@ -36,6 +42,10 @@ class TExpertPage : public QWidget {
   void SetWireTrace(bool on);
   // The file the trace goes to, and whether it is being written now.
   void ShowWireTraceFile(const std::string& path, bool active);
+
+  // The latency timer of the USB-serial adapter in use, with a hint when it
+  // holds replies back longer than 1 ms; the row is hidden without an adapter.
+  void ShowAdapterLatency(const std::optional<AdapterLatency>& latency);
 
   // What the search reads when it starts.
   DetectStartSettings StartSettings() const;
@@ -54,9 +64,13 @@ class TExpertPage : public QWidget {
   QComboBox* StartPortCB = nullptr;
   QComboBox* StartBaudCB = nullptr;
   QPushButton* BtnExportSave = nullptr;
+  QLabel* AdapterLatencyCaption = nullptr;
+  QLabel* AdapterLatencyValue = nullptr;
+  QLabel* AdapterLatencyHint = nullptr;
 
  signals:
   void BtnExportSaveClick();
+  void shown();  // the page came into view: time to look at the adapter again
   void autoRecodeChanged(bool on);
 
  private:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "link/low_latency.h"
 #include "link/modem_lines.h"
 #include "link/serial_line.h"
 #include "link/trf_port_impl.h"
@@ -72,6 +73,9 @@ void TRFPort::Impl::OpenLocked() {
       Fail(path + " is in use by another program");
     }
     ApplyLine(f);
+    // A USB adapter would otherwise hold back every short reply; a driver
+    // without the request (a pseudo-terminal) is left as it is.
+    RequestLowLatency(f);
     RaiseDtrRts(f);
     if (tcflush(f, TCIOFLUSH) != 0) Fail("cannot clear the queues of " + path);
   } catch (...) {

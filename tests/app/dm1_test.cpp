@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "app/expert_page.h"
 #include "app/form_wait_r.h"
@@ -62,7 +65,7 @@ class Dm1Test : public ::testing::Test {
   void Create(const std::string& path, std::vector<std::string> args = {"/setup"}) {
     form = std::make_unique<THlForm>(args, path);
     box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{path, &ports, &dialogs});
+    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{path, &ports, &dialogs, sysRoot});
   }
 
   void TearDown() override {
@@ -78,6 +81,7 @@ class Dm1Test : public ::testing::Test {
   ScratchDir dir;
   ListEnumerator ports;
   ScriptedDialogs dialogs;
+  std::string sysRoot = "/sys";
   std::unique_ptr<THlForm> form;
   std::unique_ptr<TFormWaitR> box;
   std::unique_ptr<TDM1> dm;
@@ -298,3 +302,41 @@ TEST_F(Dm1Test, ExitNeverWaitsForAThreadHandingAStepToTheBusyUiThread) {
 }
 
 }  // namespace
+
+TEST_F(Dm1Test, ExpertPageShowsTheAdapterLatencyTimerWithAHintAboveOneMs) {
+  namespace fs = std::filesystem;
+  sysRoot = dir.file("sys");
+  const fs::path timer = fs::path(sysRoot) / "bus/usb-serial/devices/ttyUSB7/latency_timer";
+  fs::create_directories(timer.parent_path());
+  auto setTimer = [&](const char* text) { std::ofstream(timer) << text; };
+  setTimer("16\n");
+  ports.list = {"/dev/ttyUSB7", "/dev/ttyS0"};
+  Create(Settings("/dev/ttyUSB7"));
+  ASSERT_TRUE(SearchEnded());
+  TExpertPage& page = form->expertPage();
+  EXPECT_FALSE(page.AdapterLatencyValue->isHidden());
+  EXPECT_EQ(page.AdapterLatencyValue->text(), "16 ms");
+  EXPECT_EQ(page.AdapterLatencyValue->accessibleName(), "16 ms");
+  EXPECT_FALSE(page.AdapterLatencyHint->isHidden());
+  EXPECT_TRUE(page.AdapterLatencyHint->text().contains("echo 1 > " + QString::fromStdString(timer.string())));
+  const QString shots = qEnvironmentVariable("KR_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    form->pages()->setCurrentIndex(form->pageIndex("Expert"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->grab().save(shots + "/expert_latency.png");
+    form->hide();
+  }
+
+  setTimer("1\n");
+  dm->ShowAdapterLatency();
+  EXPECT_EQ(page.AdapterLatencyValue->text(), "1 ms");
+  EXPECT_TRUE(page.AdapterLatencyHint->isHidden());
+
+  // A port without a USB adapter behind it shows no such row.
+  page.StartPortCB->setCurrentIndex(page.StartPortCB->findText("/dev/ttyS0"));
+  dm->ShowAdapterLatency();
+  EXPECT_TRUE(page.AdapterLatencyValue->isHidden());
+  EXPECT_TRUE(page.AdapterLatencyCaption->isHidden());
+  EXPECT_TRUE(page.AdapterLatencyHint->isHidden());
+}

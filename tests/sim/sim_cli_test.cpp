@@ -17,7 +17,8 @@ TEST(SimCommandLine, ReadsEveryOption) {
                                    "--boot", "--trace", "--load-e", "e.bin", "--load-p", "p.bin", "--load-m", "m.bin",
                                    "--dump-dir", "/tmp/d", "--journal-size", "65536", "--boot-banner", "BOOT KB5100v2",
                                    "--copy-answer", "zero-first", "--drop-prom-writes", "2",
-                                   "--nak-flash", "--fail-prom-block", "1", "--no-currency-answer"},
+                                   "--nak-flash", "--fail-prom-block", "1", "--no-currency-answer",
+                                   "--reply-latency", "16"},
                                   cl, error))
       << error;
   EXPECT_EQ(cl.options.linkPath, "/tmp/kr");
@@ -36,6 +37,7 @@ TEST(SimCommandLine, ReadsEveryOption) {
   EXPECT_TRUE(cl.nakFlash);
   EXPECT_EQ(cl.failPromWriteAfter, 1);
   EXPECT_TRUE(cl.noCurrencyAnswer);
+  EXPECT_EQ(cl.replyLatencyMs, 16);
 }
 
 TEST(SimCommandLine, ReadyIsAFreshModuleWithHeaderAndLogotype) {
@@ -50,7 +52,7 @@ TEST(SimCommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--baud"}, {"--baud", "fast"}, {"--baud", "-1"}, {"--free-cell", "7"}, {"--journal-size", "100"},
       {"--load-x", "f"}, {"--what"}, {"--copy-answer", "ack"}, {"--drop-prom-writes", "-1"},
-      {"--fail-prom-block", "x"}};
+      {"--fail-prom-block", "x"}, {"--reply-latency", "-5"}, {"--reply-latency", "1s"}};
   for (const auto& args : cases) {
     SimCommandLine cl;
     std::string error;
