@@ -10,6 +10,7 @@
 #include "service/port_settings.h"
 #include "service/settings_file.h"
 #include "app/status_panels.h"
+#include "app/message_history_dialog.h"
 #include "app/message_label.h"
 #include "link/port_list.h"
 #include "link/port_problem.h"
@@ -56,6 +57,7 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
           [this] { StartSearch(TDetectMode::dmConfiguredPort); });
   connect(&panels, &TStatusPanels::disconnectRequested, this, &TDM1::Disconnect);
   connect(&panels, &TStatusPanels::speedRequested, this, &TDM1::SpeedStep);
+  connect(&panels, &TStatusPanels::messageHistoryRequested, this, &TDM1::ShowMessageHistory);
 
   LoadSettings();
   autoRecode_->store(expert.AutoRecode(), std::memory_order_release);
@@ -93,6 +95,7 @@ TDM1::~TDM1() {
   port_.RemoveLineObserver(&lamps_);
   search_.reset();
   workers_.reset();
+  delete history_.data();  // it reads the message thread's history
   messages_.reset();
 }
 
@@ -239,4 +242,15 @@ void TDM1::ExitSequence() {
     messages_->Join();
   }
   wait_.hide();
+}
+
+MessageHistoryDialog* TDM1::historyDialog() const { return history_.data(); }
+
+void TDM1::ShowMessageHistory() {
+  if (!messages_) return;
+  if (!history_) history_ = new MessageHistoryDialog(messages_->History(), *dialogs_, &form_);
+  history_->Refresh();
+  history_->show();
+  history_->raise();
+  history_->activateWindow();
 }

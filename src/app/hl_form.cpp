@@ -13,6 +13,7 @@
 #include "app/message_label.h"
 #include "app/page_factory.h"
 #include "app/status_panels.h"
+#include "editors/editor_page.h"
 #include "editors/page_tabs.h"
 #include "fiscal/setup_page.h"
 #include "link/detect_texts.h"
@@ -199,6 +200,7 @@ void THlForm::ShowProbing(const std::string& port) {
   panels_->SetMenuAvailable(false);
   panels_->messageLabel()->setVisible(false);
   panels_->SetConnectionText(QString::fromStdString(ProbingText(port)));
+  UpdateDataSources();
 }
 
 void THlForm::ShowNotFound() {
@@ -206,6 +208,12 @@ void THlForm::ShowNotFound() {
   panels_->SetPortText(QStringLiteral("NA"));
   DisableLinkControls();
   panels_->SetMenuAvailable(true);
+  UpdateDataSources();
+}
+
+void THlForm::UpdateDataSources() {
+  if (!pages_) return;
+  for (EditorPage* page : pages_->findChildren<EditorPage*>()) page->UpdateDataSource();
 }
 
 void THlForm::ShowPortProblems(const std::vector<std::string>& texts) {
@@ -249,6 +257,7 @@ void THlForm::ShowConnected(const std::string& port) {
   panels_->SetConnectionText(QString());
   panels_->SetPortProblems({});
   EnableLinkControls();
+  UpdateDataSources();
   ReloadVisiblePage();
 }
 

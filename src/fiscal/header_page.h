@@ -72,7 +72,8 @@ class HeaderPage : public EditorPage {
   void sendHeaderChanged();
   // The logo writes send whole blocks around their bytes; those come from the
   // supplemental header's read, so they wait for one.
-  bool eepromReadOk() const { return eepromRead_; }
+  // Read whole on the connection in force (not one of an earlier module).
+  bool eepromReadOk() const { return eepromRead_ && readOnThisConnection(); }
   void setEepromRead(bool ok);
 
   // What the last reads brought, put back as it was for fields left untouched.
