@@ -227,7 +227,8 @@ TEST_F(HeaderPageTest, Utf8TextFileShowsAsTypedAndIsStoredInCodePage1250) {
 
   page.BtnHeadSaveClick();
   const Bytes stored = host.module.memory('E');
-  EXPECT_EQ(Bytes(stored.begin() + 9731, stored.begin() + 9731 + 18), Of("Kaviare\xF2 \x8Elt\xFD\r\n\x1B" "E\x03"));
+  EXPECT_EQ(Bytes(stored.begin() + 9731, stored.begin() + 9731 + 20),
+            Of("Kaviare\xF2 \x8Elt\xFD\r\n\x1B" "E\r\n\x03"));
 
   host.dialogs.saveResult(dir.path("back.txt"));
   page.BitBtn8Click();
