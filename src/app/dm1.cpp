@@ -58,6 +58,7 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
   connect(&panels, &TStatusPanels::disconnectRequested, this, &TDM1::Disconnect);
   connect(&panels, &TStatusPanels::speedRequested, this, &TDM1::SpeedStep);
   connect(&panels, &TStatusPanels::messageHistoryRequested, this, &TDM1::ShowMessageHistory);
+  detectUi_.SetFoundListener([this](const std::string& port) { RememberFoundPlace(port); });
 
   LoadSettings();
   autoRecode_->store(expert.AutoRecode(), std::memory_order_release);
@@ -115,11 +116,9 @@ std::vector<std::string> TDM1::PortList() {
 }
 
 void TDM1::ApplyWireTrace(bool on) {
-  const char* variable = std::getenv("KR5100SK_TRACE");
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  const std::string path = ResolveWireTracePath(variable ? variable : "", state ? state : "", home ? home : "");
-  if (variable && *variable) on = true;
+  const WireTraceChoice choice = ChooseWireTrace(on);
+  const std::string& path = choice.path;
+  on = choice.on;
   std::shared_ptr<WireTrace> trace = port_.GetWireTrace();
   if (!on) {
     trace.reset();
@@ -191,6 +190,18 @@ void TDM1::BtnExportSaveClick() {
     }
   }
   if (!reopened) Disconnect();  // the module cannot be reached with the new settings
+}
+
+void TDM1::RememberFoundPlace(const std::string& port) {
+  // The next scan tries here first; the Expert page shows what the file holds.
+  const int baud = port_.BaudRate();
+  if (!::RememberFoundPlace(options_.settingsPath, port, baud)) return;
+  TExpertPage& expert = form_.expertPage();
+  try {
+    expert.SetPortList(PortChoices(port), port);
+  } catch (const std::exception&) {
+  }
+  if (const std::string speed = StartBaudText(baud); !speed.empty()) expert.SelectStartBaud(speed);
 }
 
 void TDM1::StartSearch(TDetectMode mode) {

@@ -195,11 +195,13 @@ void THlForm::ApplyUserMode() {
     pages_->setTabVisible(pageIndex(QString::fromUtf8(title)), false);
 }
 
-void THlForm::ShowProbing(const std::string& port) {
+void THlForm::ShowProbing(const std::string& port) { ShowProbingPorts({port}); }
+
+void THlForm::ShowProbingPorts(const std::vector<std::string>& ports) {
   DisableLinkControls();
   panels_->SetMenuAvailable(false);
   panels_->messageLabel()->setVisible(false);
-  panels_->SetConnectionText(QString::fromStdString(ProbingText(port)));
+  panels_->SetConnectionText(QString::fromStdString(ProbingText(ports)));
   UpdateDataSources();
 }
 

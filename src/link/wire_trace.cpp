@@ -1,5 +1,7 @@
 #include "link/wire_trace.h"
 
+#include "link/private_file.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,13 +34,13 @@ std::string WireTraceLine(int64_t microseconds, WireWay way, const uint8_t* data
 }
 
 WireTrace::WireTrace(std::string path, uint64_t rotateAt) : path_(std::move(path)), rotateAt_(rotateAt) {
-  std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  file_ = std::fopen(path_.c_str(), "ae");
+  if (!folder.empty()) CreatePrivateFolders(folder.string());
+  file_ = OpenPrivateFile(path_, PrivateOpen::Append);
+  std::error_code ec;
   if (file_) size_ = std::filesystem::file_size(path_, ec);
   if (ec) size_ = 0;
-  bytes_.reserve(kMaxRunBytes);
+  text_.reserve(kMaxRunBytes * 3 + 64);
 }
 
 WireTrace::~WireTrace() {
@@ -56,30 +58,58 @@ void WireTrace::Record(WireWay way, const uint8_t* data, size_t n) {
   std::lock_guard lock(mutex_);
   if (!file_) return;
   if (pending_ && way != way_) WriteRunLocked();
-  while (n > 0) {
-    if (!pending_) {
-      pending_ = true;
-      way_ = way;
-      startUs_ = NowUs();
-    }
-    const size_t take = std::min(n, kMaxRunBytes - bytes_.size());
-    bytes_.append(reinterpret_cast<const char*>(data), take);
-    data += take;
-    n -= take;
-    if (bytes_.size() == kMaxRunBytes) WriteRunLocked();
-  }
+  way_ = way;
+  SecretMask& mask = masks_[way == WireWay::Tx ? 0 : 1];
+  for (size_t i = 0; i < n; ++i) mask.Feed(data[i], sink_);
 }
 
 void WireTrace::Flush() {
   std::lock_guard lock(mutex_);
+  for (const WireWay way : {WireWay::Tx, WireWay::Rx}) {
+    SecretMask& mask = masks_[way == WireWay::Tx ? 0 : 1];
+    if (mask.Held() > 0) {
+      if (pending_ && way_ != way) WriteRunLocked();
+      way_ = way;
+    }
+    mask.Finish(sink_);
+  }
   if (pending_) WriteRunLocked();
 }
 
+void WireTrace::RunSink::Byte(uint8_t b) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  trace_.StartRunLocked();
+  trace_.text_ += ' ';
+  trace_.text_ += kHex[b >> 4];
+  trace_.text_ += kHex[b & 0x0F];
+  ++trace_.runBytes_;
+  trace_.EndPieceLocked();
+}
+
+void WireTrace::RunSink::Masked(size_t count) {
+  trace_.StartRunLocked();
+  trace_.text_ += SecretTraceToken(count);
+  trace_.runBytes_ += count;
+  trace_.EndPieceLocked();
+}
+
+void WireTrace::StartRunLocked() {
+  if (pending_) return;
+  pending_ = true;
+  startUs_ = NowUs();
+}
+
+void WireTrace::EndPieceLocked() {
+  if (runBytes_ >= kMaxRunBytes) WriteRunLocked();
+}
+
 void WireTrace::WriteRunLocked() {
-  const std::string line = WireTraceLine(startUs_, way_, reinterpret_cast<const uint8_t*>(bytes_.data()),
-                                         bytes_.size()) + '\n';
+  std::string line = WireTraceLine(startUs_, way_, nullptr, 0);
+  line += text_;
+  line += '\n';
   pending_ = false;
-  bytes_.clear();
+  text_.clear();
+  runBytes_ = 0;
   WriteLineLocked(line);
 }
 
@@ -89,7 +119,7 @@ void WireTrace::WriteLineLocked(const std::string& line) {
     std::fclose(file_);
     std::error_code ec;
     std::filesystem::rename(path_, path_ + ".1", ec);
-    file_ = std::fopen(path_.c_str(), "we");
+    file_ = OpenPrivateFile(path_, PrivateOpen::Truncate);
     size_ = 0;
     if (!file_) return;
   }

@@ -92,7 +92,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       *error = "heslo sa nezadáva na príkazovom riadku: --password-file SÚBOR alebo štandardný vstup";
       return std::nullopt;
     } else {
-      *error = "neznáma voľba " + args[i];
+      // Without what followed "=": a mistyped password option must not print the password.
+      *error = "neznáma voľba " + name;
       return std::nullopt;
     }
   }

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "model/image_compare.h"
+#include "link/wire_trace.h"
 #include "model/image_file.h"
 #include "service/cli_options.h"
 #include "service/console_messages.h"
@@ -48,12 +50,17 @@ std::string FileRefusal(const std::string& path, const ImageFileResult& r) {
 
 class Tool {
  public:
-  Tool(const CliOptions& o, const PortSettings& s, PortEnumerator* enumerator, uint8_t freeCell)
+  Tool(const CliOptions& o, const PortSettings& s, PortEnumerator* enumerator, uint8_t freeCell,
+       std::shared_ptr<WireTrace> trace)
       : options_(o),
         settings_(s),
         freeCell_(freeCell),
         console_(stderr, isatty(STDERR_FILENO) != 0),
-        session_(s, console_, enumerator) {}
+        session_(s, console_, enumerator) {
+    // From the search on, as the window does; the session's end closes the port
+    // and so writes the last run.
+    session_.port().SetWireTrace(std::move(trace));
+  }
 
   int Run(const MemoryImage* file, const std::string& password) {
     const auto found = Find();
@@ -85,7 +92,12 @@ class Tool {
     }
     start.autoOnStart = settings_.autoDetect;
     start.port = settings_.startPort;
-    return session_.Find(TDetectMode::dmStartUp, start);
+    auto found = session_.Find(TDetectMode::dmStartUp, start);
+    // As the window does: the next search tries here first.
+    if (found)
+      RememberFoundPlace(options_.settings.empty() ? DefaultSettingsPath() : options_.settings, found->port,
+                         found->baud);
+    return found;
   }
 
   int Identify(const FoundModule& found) {
@@ -178,9 +190,10 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
     }
   }
   if (options->action == CliAction::Restore) {
-    const auto typed = ReadPassword(options->passwordFile);
+    std::string refusal;
+    const auto typed = ReadPassword(options->passwordFile, &refusal);
     if (!typed || !IsImagePassword(*typed)) {
-      Error(kWrongPasswordText);
+      Error(refusal.empty() ? kWrongPasswordText : refusal);
       return kExitUsage;
     }
     password = *typed;
@@ -200,6 +213,16 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
     return kExitFailed;
   }
 
-  Tool tool(*options, settings, enumerator, freeCell);
+  // KR5100SK_TRACE or the settings' switch: a failed batch run can be traced.
+  std::shared_ptr<WireTrace> trace;
+  if (const WireTraceChoice choice = ChooseWireTrace(settings.wireTrace); choice.on) {
+    trace = std::make_shared<WireTrace>(choice.path);
+    if (!trace->ok()) {
+      Error("záznam komunikácie sa nedá zapísať do " + choice.path);
+      trace.reset();
+    }
+  }
+
+  Tool tool(*options, settings, enumerator, freeCell, std::move(trace));
   return tool.Run(file ? &*file : nullptr, password);
 }

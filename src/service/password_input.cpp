@@ -1,8 +1,11 @@
 #include "service/password_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 std::optional<std::string> ReadPasswordLine(std::FILE* in) {
@@ -47,7 +50,16 @@ struct FileCloser {
 
 }  // namespace
 
-std::optional<std::string> ReadPassword(const std::string& path) {
+std::string PasswordFileModeRefusal(const std::string& path, unsigned mode) {
+  if ((mode & (S_IRGRP | S_IROTH)) == 0) return {};
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", mode & 07777);
+  return path + ": súbor s heslom môžu čítať aj iní používatelia (práva " + octal +
+         "). Súbor s heslom smie čítať len jeho vlastník: chmod 600 " + path +
+         ". Do FM sa nič nezapísalo.";
+}
+
+std::optional<std::string> ReadPassword(const std::string& path, std::string* refusal) {
   if (path == "-") {
     if (!isatty(STDIN_FILENO)) return ReadPasswordLine(stdin);
     std::fputs("Heslo: ", stderr);
@@ -60,7 +72,24 @@ std::optional<std::string> ReadPassword(const std::string& path) {
     std::fputc('\n', stderr);
     return typed;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // The mode of what was opened, not of what the name meant a moment earlier.
+  // Standard input under another name (/dev/stdin) is standard input.
+  struct stat st {}, in {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  const bool isStdin = ::fstat(STDIN_FILENO, &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino;
+  if (!isStdin) {
+    const std::string why = PasswordFileModeRefusal(path, st.st_mode);
+    if (!why.empty()) {
+      if (refusal) *refusal = why;
+      return std::nullopt;
+    }
+  }
   return ReadPasswordLine(file.get());
 }

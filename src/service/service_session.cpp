@@ -69,6 +69,7 @@ std::optional<FoundModule> ServiceSession::Find(TDetectMode mode, const DetectSt
     search.Join();
   }
   if (!ui.connected) return std::nullopt;
+  ui.found.baud = port_.BaudRate();
   return ui.found;
 }
 

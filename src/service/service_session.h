@@ -32,6 +32,7 @@ struct PortSettings;
 // What the search found.
 struct FoundModule {
   std::string port;
+  int baud = 0;                        // the speed it answered at
   std::string identity;                // the identity reply, as the window's FMVersion shows it
   std::optional<uint32_t> cardSerial;  // only a scan asks for it
 };
@@ -59,6 +60,7 @@ class ServiceSession {
   MemoryImage& eeprom() { return eeprom_; }
   MemoryImage& prom() { return prom_; }
   LinkOwner& owner() { return owner_; }
+  TRFPort& port() { return port_; }
 
  private:
   class Done : public DoneListener {

@@ -104,3 +104,13 @@ std::string ResolveWireTracePath(const std::string& traceVariable, const std::st
     base = fs::path(home.empty() ? "/tmp" : home) / ".local" / "state";
   return (base / "kr5100sk" / "kr5100sk-trace.log").string();
 }
+
+WireTraceChoice ChooseWireTrace(bool settingOn) {
+  const char* variable = std::getenv("KR5100SK_TRACE");
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  WireTraceChoice choice;
+  choice.path = ResolveWireTracePath(variable ? variable : "", state ? state : "", home ? home : "");
+  choice.on = settingOn || (variable && *variable);
+  return choice;
+}

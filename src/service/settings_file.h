@@ -50,3 +50,12 @@ std::string DefaultSettingsPath();
 // or, when that is unset, $HOME/.local/state.
 std::string ResolveWireTracePath(const std::string& traceVariable, const std::string& xdgStateHome,
                                  const std::string& home);
+
+// The wire trace as the settings and the environment ask for it: on when the
+// settings switch it on or KR5100SK_TRACE names a file; the window and the
+// command line decide alike.
+struct WireTraceChoice {
+  bool on = false;
+  std::string path;
+};
+WireTraceChoice ChooseWireTrace(bool settingOn);

@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fiscal/setup_page.h"
+#include "link/wire_trace.h"
 #include "module_core.h"
 #include "support/fake_page_host.h"
 #include "support/fixed_clock.h"
+#include "support/scratch_files.h"
 #include "support/sim_page_host.h"
+#include "support/traced_wire.h"
 
 namespace {
 
@@ -126,6 +130,26 @@ TEST(Activation, ActivatesWithThePcMinuteAndAVerifiedWrite) {
     EXPECT_EQ(a.buttons, unsigned{kYes | kNo});
   }
   EXPECT_NE(r.sim().changeLog().find("Aktivacia fiskalnej pamate"), std::string::npos);
+}
+
+// The service password goes to the trace as its length; what a person sees never holds it.
+TEST(Activation, TheTraceAndTheTextsKeepThePasswordSecret) {
+  ScratchDir dir("kr-activation-trace");
+  Rig r;
+  r.answers();
+  r.host.session.port().SetWireTrace(std::make_shared<WireTrace>(dir.path("trace.log")));
+  r.page.BtnAktivujClick();
+  r.host.session.port().SetWireTrace(nullptr);
+  ASSERT_EQ(r.passwordsSent(), 1);
+
+  const std::string trace = ReadFileText(dir.path("trace.log"));
+  EXPECT_NE(trace.find(" 1B 23 <heslo: 8 bajtov> 0D 0A"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("PW5719RT"), std::string::npos);
+  EXPECT_EQ(trace.find(HexOf("PW5719RT")), std::string::npos);
+  std::string seen;
+  for (const std::string& t : r.texts()) seen += t;
+  for (const std::string& t : r.host.session.label.texts()) seen += t;
+  EXPECT_EQ(seen.find("PW5719RT"), std::string::npos) << seen;
 }
 
 TEST(Activation, EachRefusalSaysWhyAndSendsNothing) {

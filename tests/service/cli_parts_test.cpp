@@ -73,6 +73,24 @@ TEST(PasswordInput, TheFirstLineWithoutItsLineEnd) {
   }
 }
 
+TEST(PasswordInput, AFileOtherUsersMayReadIsRefused) {
+  const struct {
+    unsigned mode;
+    bool refused;
+  } cases[] = {{0600, false}, {0400, false}, {0620, false}, {0700, false},
+               {0640, true},  {0604, true},  {0644, true},  {0444, true}};
+  for (const auto& c : cases) {
+    const std::string why = PasswordFileModeRefusal("/home/t/heslo", 0100000 | c.mode);
+    EXPECT_EQ(!why.empty(), c.refused) << std::oct << c.mode;
+    if (c.refused) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "%04o", c.mode);
+      EXPECT_NE(why.find(std::string("(práva ") + octal + ")"), std::string::npos) << why;
+      EXPECT_EQ(why.rfind("/home/t/heslo: súbor s heslom môžu čítať aj iní používatelia", 0), 0u) << why;
+    }
+  }
+}
+
 TEST(ConsoleMessages, ProgressRewritesOneLineOnATerminalOnly) {
   std::FILE* tty = std::tmpfile();
   {

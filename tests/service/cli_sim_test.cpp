@@ -1,11 +1,14 @@
 // The command line run as a shell runs it (no display, no window system)
 // against the module simulator on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "service/single_instance.h"
 #include "support/child_process.h"
 #include "support/scratch_files.h"
+#include "support/traced_wire.h"
 
 namespace {
 
@@ -84,7 +88,7 @@ TEST_F(CliOnSimulator, BackupWritesTheModulesImageAndRestoreWritesTheFileBack) {
   std::vector<uint8_t> image(kEepromImageSize);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
   WriteFileBytes(dir_.path("image.bin"), image);
-  std::ofstream(dir_.path("password")) << "JN8264XD\n";
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
   const ChildResult restore =
       Run({"--restore", dir_.path("image.bin"), "--password-file", dir_.path("password")});
   ASSERT_EQ(restore.status, 0) << restore.err;
@@ -96,8 +100,8 @@ TEST_F(CliOnSimulator, RestoreRefusesAWrongPasswordAndAShortFileWithNothingSent)
   const std::vector<uint8_t> module = ModuleImage();
   WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
   WriteFileBytes(dir_.path("short.bin"), std::vector<uint8_t>(kEepromImageSize - 1, 0x42));
-  std::ofstream(dir_.path("lower")) << "jn8264xd\n";
-  std::ofstream(dir_.path("right")) << "JN8264XD\n";
+  WritePrivateText(dir_.path("lower"), "jn8264xd\n");
+  WritePrivateText(dir_.path("right"), "JN8264XD\n");
   sim_.clearLogs();
 
   // The password from standard input, as a pipe gives it.
@@ -193,6 +197,95 @@ TEST_F(CliOnSimulator, TheCommandLineNeedsNoDisplayAndRefusesWhatItDoesNotKnow) 
     if (c.status == 2) EXPECT_FALSE(r.err.empty()) << c.args.front();
   }
   EXPECT_TRUE(sim_.commandLog().empty());
+}
+
+// Sets an environment variable for the children of one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
+}
+
+TEST_F(CliOnSimulator, ARestoreIsTracedLikeTheWindowWithoutItsPassword) {
+  std::vector<uint8_t> image(kEepromImageSize);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 11 + 1);
+  WriteFileBytes(dir_.path("image.bin"), image);
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  sim_.clearLogs();
+  ChildResult restore;
+  {
+    const ScopedEnv trace("KR5100SK_TRACE", dir_.path("trace/restore.log"));
+    restore = Run({"--restore", dir_.path("image.bin"), "--password-file", dir_.path("password")});
+  }
+  ASSERT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(ModeOf(dir_.path("trace/restore.log")), 0600u);
+  EXPECT_EQ(ModeOf(dir_.path("trace")), 0700u);
+  const std::string text = ReadFileText(dir_.path("trace/restore.log"));
+  EXPECT_NE(text.find(" 1B 23 <heslo: 8 bajtov> 0D 0A"), std::string::npos);
+  for (const std::string& where : {text, restore.out, restore.err}) {
+    EXPECT_EQ(where.find("JN8264XD"), std::string::npos);
+    EXPECT_EQ(where.find(HexOf("JN8264XD")), std::string::npos);
+  }
+  // From the search to the last block, byte for byte outside the password.
+  std::vector<TracedRun> traced;
+  std::string bad;
+  ASSERT_TRUE(ReadTraceRuns(dir_.path("trace/restore.log"), traced, &bad)) << bad;
+  EXPECT_TRUE(traced == MaskPasswords(WireRuns(sim_.wireLog()), "#", "JN8264XD"));
+
+  // The settings' switch does the same, into the usual place.
+  std::ofstream(settings_, std::ios::app) << "[Trace]\nWireTrace=1\n";
+  const ScopedEnv state("XDG_STATE_HOME", dir_.path("state"));
+  const ChildResult identify = Run({"--identify"});
+  ASSERT_EQ(identify.status, 0) << identify.err;
+  const std::string usual = dir_.path("state/kr5100sk/kr5100sk-trace.log");
+  EXPECT_EQ(ModeOf(usual), 0600u);
+  EXPECT_NE(ReadFileText(usual).find(" TX 1B 69"), std::string::npos);
+}
+
+TEST_F(CliOnSimulator, APasswordFileOthersMayReadIsRefusedAndNothingIsSent) {
+  const std::vector<uint8_t> module = ModuleImage();
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  sim_.clearLogs();
+  for (const auto perms : {std::filesystem::perms::others_read, std::filesystem::perms::group_read}) {
+    std::filesystem::permissions(dir_.path("password"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | perms);
+    const ChildResult r = Run({"--restore", dir_.path("image.bin"), "--password-file", dir_.path("password")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir_.path("password") + ": súbor s heslom môžu čítať aj iní používatelia"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("chmod 600"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("JN8264XD"), std::string::npos);
+    EXPECT_EQ(r.out.find("JN8264XD"), std::string::npos);
+  }
+  EXPECT_TRUE(sim_.commandLog().empty());
+  EXPECT_EQ(ModuleImage(), module);
+  // Standard input is the user's own, whatever the file behind it.
+  const ChildResult piped =
+      Run({"--restore", dir_.path("image.bin"), "--password-file", "/dev/stdin"}, dir_.path("password"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(ModuleImage(), module);
+
+  // A mistyped password option does not print its value.
+  const ChildResult typo = Run({"--restore", dir_.path("image.bin"), "--pasword=JN8264XD"});
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_NE(typo.err.find("--pasword"), std::string::npos) << typo.err;
+  EXPECT_EQ(typo.err.find("JN8264XD"), std::string::npos) << typo.err;
 }
 
 }  // namespace

@@ -41,3 +41,16 @@ inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& 
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+inline std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file only its owner may read, as a password file must be.
+inline void WritePrivateText(const std::string& path, const std::string& text) {
+  std::filesystem::remove(path);
+  { std::ofstream(path, std::ios::binary) << ""; }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
