@@ -10,6 +10,7 @@
 #include "service/port_settings.h"
 #include "service/settings_file.h"
 #include "app/status_panels.h"
+#include "app/message_history_dialog.h"
 #include "app/message_label.h"
 #include "link/low_latency.h"
 #include "link/port_list.h"
@@ -58,6 +59,7 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
           [this] { StartSearch(TDetectMode::dmConfiguredPort); });
   connect(&panels, &TStatusPanels::disconnectRequested, this, &TDM1::Disconnect);
   connect(&panels, &TStatusPanels::speedRequested, this, &TDM1::SpeedStep);
+  connect(&panels, &TStatusPanels::messageHistoryRequested, this, &TDM1::ShowMessageHistory);
   detectUi_.SetFoundListener([this](const std::string& port) { RememberFoundPlace(port); });
 
   LoadSettings();
@@ -96,6 +98,7 @@ TDM1::~TDM1() {
   port_.RemoveLineObserver(&lamps_);
   search_.reset();
   workers_.reset();
+  delete history_.data();  // it reads the message thread's history
   messages_.reset();
 }
 
@@ -260,4 +263,15 @@ void TDM1::ExitSequence() {
     messages_->Join();
   }
   wait_.hide();
+}
+
+MessageHistoryDialog* TDM1::historyDialog() const { return history_.data(); }
+
+void TDM1::ShowMessageHistory() {
+  if (!messages_) return;
+  if (!history_) history_ = new MessageHistoryDialog(messages_->History(), *dialogs_, &form_);
+  history_->Refresh();
+  history_->show();
+  history_->raise();
+  history_->activateWindow();
 }

@@ -4,6 +4,7 @@
 // thread, the four transfer workers, the search for the module, the dialogs
 // and the settings; pages reach them through DeviceServices.
 #include <QObject>
+#include <QPointer>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "transfer/transfer_flags.h"
 #include "transfer/transfer_worker_set.h"
 
+class MessageHistoryDialog;
 class THlForm;
 class TFormWaitR;
 
@@ -78,6 +80,7 @@ class TDM1 : public QObject {
   MemoryImage& eepromImage() { return eeprom_; }
   MemoryImage& promImage() { return prom_; }
   TShowMessageThread& messages() { return *messages_; }
+  MessageHistoryDialog* historyDialog() const;
   // The port lists' entries (devices, /dev/serial/by-id links with their
   // devices, the configured port kept when it exists); throws PortError.
   std::vector<PortChoice> PortChoices(const std::string& configured = {});
@@ -99,6 +102,9 @@ class TDM1 : public QObject {
   // The wire trace on or off: on when the setting asks for it or
   // KR5100SK_TRACE names a file (which then takes the trace).
   void ApplyWireTrace(bool on);
+
+  // A click on the status bar's message panel: the history, one window for the run.
+  void ShowMessageHistory();
 
   // The port's line hung up (user-interface thread): the module is gone.
   void OnLineLost();
@@ -128,5 +134,6 @@ class TDM1 : public QObject {
   std::unique_ptr<TShowMessageThread> messages_;
   std::unique_ptr<TransferWorkerSet> workers_;
   DeviceServices services_;
+  QPointer<MessageHistoryDialog> history_;
   bool exited_ = false;
 };

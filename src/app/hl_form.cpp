@@ -13,6 +13,7 @@
 #include "app/message_label.h"
 #include "app/page_factory.h"
 #include "app/status_panels.h"
+#include "editors/editor_page.h"
 #include "editors/page_tabs.h"
 #include "fiscal/setup_page.h"
 #include "link/detect_texts.h"
@@ -201,6 +202,7 @@ void THlForm::ShowProbingPorts(const std::vector<std::string>& ports) {
   panels_->SetMenuAvailable(false);
   panels_->messageLabel()->setVisible(false);
   panels_->SetConnectionText(QString::fromStdString(ProbingText(ports)));
+  UpdateDataSources();
 }
 
 void THlForm::ShowNotFound() {
@@ -208,6 +210,12 @@ void THlForm::ShowNotFound() {
   panels_->SetPortText(QStringLiteral("NA"));
   DisableLinkControls();
   panels_->SetMenuAvailable(true);
+  UpdateDataSources();
+}
+
+void THlForm::UpdateDataSources() {
+  if (!pages_) return;
+  for (EditorPage* page : pages_->findChildren<EditorPage*>()) page->UpdateDataSource();
 }
 
 void THlForm::ShowPortProblems(const std::vector<std::string>& texts) {
@@ -253,6 +261,7 @@ void THlForm::ShowConnected(const std::string& port) {
   panels_->SetConnectionText(QString());
   panels_->SetPortProblems({});
   EnableLinkControls();
+  UpdateDataSources();
   ReloadVisiblePage();
 }
 

@@ -71,6 +71,8 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   // Why ports could not be used (status-bar tooltip and connection menu); empty clears.
   void ShowPortProblems(const std::vector<std::string>& texts);
   void ShowConnected(const std::string& port);
+  // Every page says again where its values come from (the connection changed).
+  void UpdateDataSources();
   // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", controls off, menu available.
   void ShowDisconnected() override;
 

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "app/message_label.h"
 
@@ -63,6 +64,13 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent) {
   grid->addWidget(message_, 0, 0);
   message_->raise();
   addWidget(panel2);
+  const QString historyHint = QStringLiteral("Kliknutím sa otvorí história správ");
+  for (QWidget* w : {static_cast<QWidget*>(panel2), static_cast<QWidget*>(connection_), static_cast<QWidget*>(message_)}) {
+    w->installEventFilter(this);
+    w->setCursor(Qt::PointingHandCursor);
+  }
+  message_->setToolTip(historyHint);
+  panel2->setToolTip(historyHint);
 
   fixed_ = new QLabel(QStringLiteral("Vazoza"), this);
   fixed_->setMinimumWidth(50);
@@ -155,6 +163,14 @@ void TStatusPanels::CheckSpeed(int baud) {
 int TStatusPanels::checkedSpeed() const {
   QAction* a = speeds_->checkedAction();
   return a ? a->data().toInt() : 0;
+}
+
+bool TStatusPanels::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    emit messageHistoryRequested();
+    return true;
+  }
+  return QStatusBar::eventFilter(watched, event);
 }
 
 void TStatusPanels::contextMenuEvent(QContextMenuEvent* event) {

@@ -2,7 +2,8 @@
 // The status bar of the main window: four panels and the connection menu.
 //   0  the DSR and CTS line lamps
 //   1  the port name while connected, "NA" otherwise
-//   2  the connection text (the message label lies over it)
+//   2  the connection text (the message label lies over it); a click on it
+//      opens the message history
 //   3  a fixed text
 // The connection menu opens on a right click while it is available.
 #include <QStatusBar>
@@ -54,9 +55,11 @@ class TStatusPanels : public QStatusBar {
   void searchConfiguredPortRequested();
   void disconnectRequested();
   void speedRequested(int baud);
+  void messageHistoryRequested();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowPanel2();

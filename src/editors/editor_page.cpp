@@ -8,6 +8,8 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -131,13 +133,15 @@ bool EditorPage::readOnThisConnection() const {
 
 std::function<bool()> EditorPage::saveEnabledWhen(std::function<bool()> extra) {
   saveHeldUntilRead_ = true;
-  saveExtra_ = std::move(extra);
-  return [this] { return readOnThisConnection() && (!saveExtra_ || saveExtra_()); };
+  // Each button keeps its own condition (a page may have several saves).
+  return [this, extra = std::move(extra)] { return readOnThisConnection() && (!extra || extra()); };
 }
 
 void EditorPage::markRead() {
   editedSinceRead_ = false;
   if (servicesReady() && services().owner) readConnection_ = services().owner->Connections();
+  readAt_ = now();
+  UpdateDataSource();
   // The link controls were switched on with the connection, this button held
   // back until now. The link is idle again after the read: the window's own
   // rule (conditions, user mode) decides the button once more.
@@ -147,7 +151,36 @@ void EditorPage::markRead() {
 
 void EditorPage::showEvent(QShowEvent* event) {
   if (!editsTracked_) trackUserEdits();
+  UpdateDataSource();
   QWidget::showEvent(event);
+}
+
+QString EditorPage::dataSourceText() const {
+  if (readConnection_ == 0 || !servicesReady() || !services().owner) return {};
+  const LinkOwner& owner = *services().owner;
+  const QString when = QStringLiteral("Údaje z ") + readAt_.toString(QStringLiteral("d. M. yyyy HH:mm"));
+  if (!owner.ModuleConnected()) return when + QStringLiteral(", modul nepripojený");
+  if (owner.Connections() != readConnection_) return when + QStringLiteral(", z predchádzajúceho pripojenia");
+  return {};
+}
+
+QLabel* EditorPage::dataSourceBanner() const { return sourceBanner_.data(); }
+
+void EditorPage::UpdateDataSource() {
+  const QString text = dataSourceText();
+  if (!sourceBanner_) {
+    // Built on first need, once the page has its layout: the layout's top
+    // row (its menu-bar place) takes the banner whatever kind of layout it is.
+    if (text.isEmpty() || !layout()) return;
+    sourceBanner_ = new QLabel(this);
+    sourceBanner_->setObjectName(QStringLiteral("DataSourceBanner"));
+    sourceBanner_->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff3c4; color: #5a4000; border: 1px solid #d8b84a; padding: 3px; }"));
+    layout()->setMenuBar(sourceBanner_);
+  }
+  sourceBanner_->setText(text);
+  sourceBanner_->setAccessibleName(text);
+  sourceBanner_->setVisible(!text.isEmpty());
 }
 
 // Signals that only the user's own edits raise, on every editable control of

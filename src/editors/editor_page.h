@@ -55,6 +55,7 @@
 #include "transfer/exchange_worker.h"
 
 class Clock;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class TransferWorker;
@@ -113,6 +114,16 @@ class EditorPage : public QWidget {
   // or from a file with "Štandartné"). Until then "Zapíš do FM" stays
   // disabled: a save would write fields the page never filled.
   bool readOnThisConnection() const;
+  // Where the page's values come from when that is not the module connected
+  // now: "Údaje z 13. 12. 2026 09:05, modul nepripojený" (or "..., z
+  // predchádzajúceho pripojenia" once another connection was made). Empty
+  // when they were read on this connection, or never read at all.
+  QString dataSourceText() const;
+  // Shows dataSourceText() above the page's controls (hidden when empty).
+  // The window calls it when the connection changes; a read and showing the
+  // page call it too.
+  void UpdateDataSource();
+  QLabel* dataSourceBanner() const;
   // The condition to register "Zapíš do FM" with (RegisterLinkControl): read
   // on this connection, and extra (ExpertMode, say) when given.
   std::function<bool()> saveEnabledWhen(std::function<bool()> extra = {});
@@ -220,6 +231,7 @@ class EditorPage : public QWidget {
   bool editedSinceRead_ = false;
   bool editsTracked_ = false;
   uint64_t readConnection_ = 0;  // LinkOwner::Connections() at the last read; 0: none
+  QDateTime readAt_;              // when that read was made
+  QPointer<QLabel> sourceBanner_;
   bool saveHeldUntilRead_ = false;  // registered through saveEnabledWhen()
-  std::function<bool()> saveExtra_;
 };

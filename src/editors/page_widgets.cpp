@@ -48,9 +48,13 @@ PageButtons MakePageButtons(PageHost& host, QWidget* parent, const QString& relo
   b.reload = MakeButton(QStringLiteral("Načítaj z FM"), reloadName, parent);
   b.save = MakeButton(QStringLiteral("Zapíš do FM"), saveName, parent);
   host.RegisterLinkControl(b.reload);
-  // A page offers "Zapíš do FM" only over contents it has read.
-  if (auto* page = qobject_cast<EditorPage*>(parent))
-    saveEnabledWhen = page->saveEnabledWhen(std::move(saveEnabledWhen));
+  // A page offers "Zapíš do FM" only over contents it has read (the buttons
+  // may sit in one of the page's groups).
+  for (QObject* o = parent; o; o = o->parent())
+    if (auto* page = qobject_cast<EditorPage*>(o)) {
+      saveEnabledWhen = page->saveEnabledWhen(std::move(saveEnabledWhen));
+      break;
+    }
   host.RegisterLinkControl(b.save, std::move(saveEnabledWhen));
   if (!defaultsName.isEmpty()) {
     b.defaults = MakeButton(QStringLiteral("Štandartné"), defaultsName, parent);

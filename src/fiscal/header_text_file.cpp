@@ -7,14 +7,31 @@
 #include "model/cp1250_text.h"
 #include "model/image_file.h"
 #include "model/text_packing.h"
+#include "model/utf8_check.h"
+
+namespace {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+}  // namespace
+
+bool IsUtf8HeaderFile(std::string_view fileBytes) {
+  if (fileBytes.starts_with(kUtf8Mark)) return IsValidUtf8(fileBytes);
+  bool nonAscii = false;
+  for (char c : fileBytes)
+    if (static_cast<unsigned char>(c) >= 0x80) nonAscii = true;
+  return nonAscii && IsValidUtf8(fileBytes);
+}
 
 std::string HeaderFileToMemo(std::string_view fileBytes) {
+  // Editors on Linux save UTF-8; the tool's own files and older ones are in
+  // code page 1250, where Slovak text is almost never valid UTF-8.
+  const bool utf8 = IsUtf8HeaderFile(fileBytes);
+  if (utf8 && fileBytes.starts_with(kUtf8Mark)) fileBytes.remove_prefix(kUtf8Mark.size());
   std::string memo;
   bool first = true;
   for (const std::string& line : TextToMemoLines(fileBytes)) {
     if (!first) memo += '\n';
     first = false;
-    memo += Cp1250ToUtf8(line);
+    memo += utf8 ? line : Cp1250ToUtf8(line);
   }
   return memo;
 }

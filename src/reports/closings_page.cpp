@@ -319,8 +319,11 @@ void ClosingsPage::BtnClosePrintClick() {
     if (services().messages) services().messages->ShowError(kReportFailedText);
     return;
   }
-  if (!CopyAnswerFound(*answer) && services().dialogs)
+  if (CopyAnswerFound(*answer)) {
+    if (services().messages) services().messages->ShowInfo(kCopyPrintingText);
+  } else if (services().dialogs) {
     services().dialogs->message(DialogIcon::Warning, kBoxTitle, kCopyMissingText, kOk);
+  }
 }
 
 void ClosingsPage::showReportMenu(const QPoint& pos) {

@@ -47,3 +47,5 @@ std::optional<std::string> IntervalBound(IntervalMode mode, std::string_view fie
 inline constexpr char kCopyAck = 0x06;
 inline constexpr int kCopyAnswerWaitMs = 60000;
 inline constexpr const char* kCopyMissingText = "Doklad neexistuje";
+// The module took the request: said in the status bar (and so in its history).
+inline constexpr const char* kCopyPrintingText = "Kópia sa tlačí";

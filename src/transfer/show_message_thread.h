@@ -1,14 +1,17 @@
 #pragma once
 // Animates the status-bar message label: errors blink red and stay,
-// information blinks green and disappears, progress spins in navy.
+// information blinks green and disappears, progress spins in navy. Messages
+// are shown in the order they were posted: a message never replaces one
+// posted after it, and an error stays until a later message takes the label.
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
-class UiThread;
+#include "transfer/message_history.h"
 
-enum class MessageColor { Error, Progress, Info };  // red, navy, green
+class Clock;
+class UiThread;
 
 // The label over panel 2 of the status bar. Every call is made on the
 // user-interface thread (through UiThread::runAndWait).
@@ -33,9 +36,10 @@ class StatusMessages {
 class TShowMessageThread : public StatusMessages {
  public:
   // waitMs performs the animation's waits (250, 200, 300 ms); it returns
-  // early when the thread is asked to stop. Tests may inject their own.
+  // early when the thread is asked to stop. Tests may inject their own, and
+  // the clock that times the history (nullptr: the system's).
   TShowMessageThread(MessageLabel& label, UiThread& ui,
-                     std::function<void(int)> waitMs = nullptr);
+                     std::function<void(int)> waitMs = nullptr, const Clock* clock = nullptr);
   ~TShowMessageThread() override;  // asks to stop and joins
 
   // Callable from any thread; return at once. An empty text posts nothing.
@@ -46,6 +50,9 @@ class TShowMessageThread : public StatusMessages {
   void Stop();  // asks the thread to stop (cooperative)
   void Join();
   bool MessagesRunning() const;
+
+  // Every error and information the label has shown, oldest first.
+  const MessageHistory& History() const;
 
   struct Impl;
 

@@ -215,6 +215,26 @@ TEST_F(HeaderPageTest, TextFilesLoadAndSaveTheMemo) {
   EXPECT_EQ(page.Edit_e_head->toPlainText(), "a\nb");
 }
 
+// A header typed in a Linux editor (UTF-8) shows as typed and reaches the
+// module and the next file in code page 1250, as every older file holds it.
+TEST_F(HeaderPageTest, Utf8TextFileShowsAsTypedAndIsStoredInCodePage1250) {
+  ScratchDir dir("kr-header-utf8");
+  page.PageShown();
+  WriteFileBytes(dir.path("utf8.txt"), Of("Kaviare\xC5\x88 \xC5\xBDlt\xC3\xBD\n~27~E\n"));
+  host.dialogs.openResult(dir.path("utf8.txt"));
+  page.BitBtn5Click();
+  EXPECT_EQ(page.Edit_e_head->toPlainText(), QStringLiteral("Kaviareň Žltý\n~27~E"));
+
+  page.BtnHeadSaveClick();
+  const Bytes stored = host.module.memory('E');
+  EXPECT_EQ(Bytes(stored.begin() + 9731, stored.begin() + 9731 + 20),
+            Of("Kaviare\xF2 \x8Elt\xFD\r\n\x1B" "E\r\n\x03"));
+
+  host.dialogs.saveResult(dir.path("back.txt"));
+  page.BitBtn8Click();
+  EXPECT_EQ(ReadFileBytes(dir.path("back.txt")), Of("Kaviare\xF2 \x8Elt\xFD\r\n~27~E\r\n"));
+}
+
 TEST_F(HeaderPageTest, LeavingWithChangesOffersTheSupplementalSave) {
   page.PageShown();
   page.Edit_e_symbol_head->setText("*");

@@ -215,6 +215,31 @@ TEST(HeaderTextFile, LineEndsOfOtherSystemsStartNewLines) {
   EXPECT_EQ(HeaderFileToMemo("\xE8"), "č");
 }
 
+// Valid UTF-8 with non-ASCII bytes reads as UTF-8, everything else as code
+// page 1250 (where Slovak text is next to never valid UTF-8).
+TEST(HeaderTextFile, Utf8FilesReadAsUtf8AndTheRestAsCodePage1250) {
+  const struct {
+    const char* bytes;
+    const char* memo;
+    bool utf8;
+  } cases[] = {
+      {"Kaviare\xC5\x88 \xC5\xBDlt\xC3\xBD\r\n", "Kaviareň Žltý", true},
+      {"\xEF\xBB\xBFmark \xC4\x8D", "mark č", true},         // the mark is not text
+      {"\xEF\xBB\xBFplain", "plain", true},
+      {"Kaviare\xF2 \x8Elt\xFD\r\n", "Kaviareň Žltý", false},  // code page 1250
+      {"ascii only\n", "ascii only", false},
+      {"\xC5", "Ĺ", false},                                   // cut short
+      {"\xC0\x80", "Ŕ€", false},                              // overlong
+      {"\xED\xA0\x80", nullptr, false},                       // a surrogate
+      {"\xF4\x90\x80\x80", nullptr, false},                   // beyond U+10FFFF
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(IsUtf8HeaderFile(c.bytes), c.utf8);
+    if (c.memo) EXPECT_EQ(HeaderFileToMemo(c.bytes), c.memo);
+  }
+}
+
 TEST(HeaderTextFile, WritesReadsAndRefusesWhatItCannot) {
   ScratchDir dir("kr-header-file");
   ASSERT_TRUE(WriteHeaderFile(dir.path("h.txt"), "x\r\n"));

@@ -132,6 +132,12 @@ TEST(ClosingsOnSimulator, NakSilenceAndAZeroBeforeTheAnswer) {
     boxes += c.box;
     EXPECT_EQ(s.boxes("Doklad neexistuje"), boxes) << static_cast<int>(c.answer);
   }
+  // Only the two answers that were ACK said so in the status bar, and its history keeps it.
+  EXPECT_TRUE(WaitUntil([&] {
+    size_t printing = 0;
+    for (const MessageRecord& r : s.session.messages->History().Records()) printing += r.text == "Kópia sa tlačí";
+    return printing == 2;
+  }));
   const auto asked = s.session.dialogs.asked();
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0].icon, DialogIcon::Warning);

@@ -175,6 +175,100 @@ TEST(ShowMessageThread, LaterErrorWaitsForTheBlinkingOne) {
   EXPECT_EQ(rig.sequenceOf(expected.size()), expected);
 }
 
+// Messages are shown in the order they were posted: an error stays until a
+// later message replaces it, and a message posted before an error never
+// replaces it. Each case posts its messages together while an earlier one is
+// on the label, then lets the animation run; the history holds what was shown.
+TEST(ShowMessageThread, MessagesKeepTheOrderTheyWerePosted) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<char, std::string>> posts;  // 'e'rror, 'i'nfo, 'p'rogress
+    Seq expected;                                      // after the earlier message
+    bool visibleAtEnd;
+    std::vector<std::string> history;
+  };
+  const std::string held = "Pripojené", done = "Stahovanie dokončené", failed = "Chyba stahovania!",
+                    step = "Stahování 1 z 3 pakety...";
+  const Case cases[] = {
+      {"info-error",
+       {{'i', done}, {'e', failed}},
+       Seq{"visible:1"} + Blinks("green", done, 1) + Seq{"visible:0", "visible:1"} + Blinks("red", failed, 5) +
+           Seq{"color:red", "text:" + failed},
+       true,
+       {"Informácia " + done, "Chyba " + failed}},
+      {"error-info",
+       {{'e', failed}, {'i', done}},
+       Seq{"visible:1"} + Blinks("red", failed, 1) + Seq{"color:red", "text:" + failed, "visible:1"} +
+           Blinks("green", done, 3) + Seq{"visible:0"},
+       false,
+       {"Chyba " + failed, "Informácia " + done}},
+      // The progress step was overtaken before it was shown: it is not shown late.
+      {"progress-error-info",
+       {{'p', step}, {'e', failed}, {'i', done}},
+       Seq{"visible:1"} + Blinks("red", failed, 1) + Seq{"color:red", "text:" + failed, "visible:1"} +
+           Blinks("green", done, 3) + Seq{"visible:0"},
+       false,
+       {"Chyba " + failed, "Informácia " + done}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageRig rig;
+    rig.thread.ShowInfo(held);
+    ASSERT_TRUE(rig.waits.reached(1));  // the earlier message is on the label
+    for (const auto& [kind, text] : c.posts) {
+      if (kind == 'e') rig.thread.ShowError(text);
+      if (kind == 'i') rig.thread.ShowInfo(text);
+      if (kind == 'p') rig.thread.ShowProgress(text);
+    }
+    rig.waits.freeRun();
+    const Seq expected = Seq{"visible:1"} + Blinks("green", held, 1) + Seq{"visible:0"} + c.expected;
+    EXPECT_EQ(rig.sequenceOf(expected.size()), expected);
+    std::vector<std::string> want = {"Informácia " + held};
+    want.insert(want.end(), c.history.begin(), c.history.end());
+    ASSERT_TRUE(WaitFor([&] { return rig.thread.History().Records().size() >= want.size(); }));
+    std::vector<std::string> history;
+    for (const MessageRecord& r : rig.thread.History().Records()) history.push_back(HistoryKindText(r.kind) + " " + r.text);
+    EXPECT_EQ(history, want);
+    rig.thread.Stop();
+    rig.thread.Join();
+    EXPECT_EQ(rig.label.sequence(), expected) << "nothing after the last message";
+    EXPECT_EQ(rig.label.sequence().back() != "visible:0", c.visibleAtEnd);
+  }
+}
+
+// Progress that was overtaken before the label showed it is not shown later,
+// and progress is not part of the history.
+TEST(ShowMessageThread, StaleProgressIsDroppedAndNotRecorded) {
+  MessageRig rig;
+  rig.thread.ShowInfo("A");
+  ASSERT_TRUE(rig.waits.reached(1));
+  rig.thread.ShowProgress("Zápis 1 z 2 pakety");
+  rig.thread.ShowError("! Chyba zápisu !");
+  rig.waits.freeRun();
+  ASSERT_TRUE(WaitFor([&] { return rig.label.saw("color:red") && rig.label.sequence().back() == "text:! Chyba zápisu !"; }));
+  EXPECT_FALSE(rig.label.saw("color:navy"));
+  ASSERT_EQ(rig.thread.History().Records().size(), 2u);
+}
+
+TEST(MessageHistory, FileTextHasTimeKindAndOneLinePerMessage) {
+  const std::vector<MessageRecord> records = {
+      {{2026, 12, 13, 9, 5, 7, 0}, MessageColor::Info, "Stahovanie dokončené"},
+      {{2026, 1, 2, 10, 0, 0, 0}, MessageColor::Error, "! Chyba\nzápisu !"},
+  };
+  EXPECT_EQ(HistoryFileText(records),
+            "13. 12. 2026 09:05:07\tInformácia\tStahovanie dokončené\n"
+            "2. 1. 2026 10:00:00\tChyba\t! Chyba zápisu !\n");
+}
+
+TEST(MessageHistory, KeepsTheNewestWhenFull) {
+  MessageHistory h;
+  for (size_t i = 0; i < MessageHistory::kMaxRecords + 5; ++i) h.Add({{}, MessageColor::Info, std::to_string(i)});
+  const auto r = h.Records();
+  ASSERT_EQ(r.size(), MessageHistory::kMaxRecords);
+  EXPECT_EQ(r.front().text, "5");
+  EXPECT_EQ(r.back().text, std::to_string(MessageHistory::kMaxRecords + 4));
+}
+
 // With the real waits: the blink keeps its 250 ms, and a stop request in the
 // middle of the 2.25 s of blinking ends the thread at once.
 TEST(ShowMessageThread, RealWaitsKeepPaceAndStopPromptly) {
