@@ -25,12 +25,15 @@ std::string simUsage() {
          "                  [--drop-prom-writes N]\n"
          "                  [--nak-flash]\n"
          "                  [--reply-latency MS]\n"
+         "       kr5100-sim --write-boot-file FILE\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
          "--fresh: only the factory's fiscal records; --ready: those, the header and the logotype.\n"
          "--baud 0 answers at any speed. SIGUSR1 (and exit) dumps the memories into --dump-dir.\n"
          "--drop-prom-writes N acknowledges the next N fiscal-memory blocks without keeping them.\n"
          "--reply-latency MS holds back the first byte of every reply MS milliseconds, as a USB-serial\n"
-         "adapter with that latency timer does (16 on many).\n";
+         "adapter with that latency timer does (16 on many).\n"
+         "--write-boot-file FILE writes a boot-loader file the simulated boot loader takes\n"
+         "(for the FLASH page: bootkb6100.bin beside the tool) and ends.\n";
 }
 
 bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& out, std::string& error) {
@@ -67,6 +70,8 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
       if (!value(out.options.linkPath)) return false;
     } else if (a == "--boot-banner") {
       if (!value(out.options.bootBanner)) return false;
+    } else if (a == "--write-boot-file") {
+      if (!value(out.writeBootFile)) return false;
     } else if (a == "--dump-dir") {
       if (!value(out.dumpDir)) return false;
     } else if (a == "--baud") {

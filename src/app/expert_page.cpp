@@ -197,6 +197,7 @@ void TExpertPage::ShowAdapterLatency(const std::optional<AdapterLatency>& latenc
 
 void TExpertPage::SetPortList(const std::vector<PortChoice>& ports, const std::string& port) {
   FillPortCombo(StartPortCB, ports, port);
+  missingPort_ = StartPortCB->currentIndex() < 0 ? port : std::string();
 }
 
 void TExpertPage::SelectStartBaud(const std::string& baud) {
@@ -208,5 +209,6 @@ DetectStartSettings TExpertPage::StartSettings() const {
   s.autoOnStart = AutoOnStartCB->isChecked();
   s.port = ComboPortPath(StartPortCB);
   s.baudIndex = StartBaudCB->currentIndex();
+  if (s.port.empty()) s.missingPort = missingPort_;
   return s;
 }
