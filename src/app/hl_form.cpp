@@ -254,6 +254,8 @@ void THlForm::ShowLinkStatus(const QString& port, const QString& text) {
 
 void THlForm::SetConnectionMenuAvailable(bool available) { panels_->SetMenuAvailable(available); }
 
+void THlForm::ClearMessage() { panels_->messageLabel()->setVisible(false); }
+
 void THlForm::ShowConnected(const std::string& port) {
   panels_->SetPortText(QString::fromStdString(PanelPortName(port)));
   panels_->SetConnectionText(QString());

@@ -52,6 +52,7 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   QStringList SerialPorts() override;
   void ShowLinkStatus(const QString& port, const QString& text) override;
   void SetConnectionMenuAvailable(bool available) override;
+  void ClearMessage() override;
 
   // LinkControls (user-interface thread). They also switch the connection menu.
   void DisableLinkControls() override;

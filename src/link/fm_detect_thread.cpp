@@ -125,6 +125,8 @@ struct FMDetectThread::Impl {
     if (settings.port.empty()) {
       // Probing hides the message label of an earlier search even when there is no port to try.
       ui.ShowProbing(settings.port);
+      if (!settings.missingPort.empty())
+        problems.push_back(PortProblemText(settings.missingPort, PortProblem::Missing, {}));
       if (!Stopped()) NotFound();
       return;
     }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/block_protocol.h"
 #include "link/fm_detect_thread.h"
@@ -49,6 +50,8 @@ class ServiceSession {
 
   // The window's search with these start settings, waited for.
   std::optional<FoundModule> Find(TDetectMode mode, const DetectStartSettings& start);
+  // Why ports of the last search could not be used ("Port X neexistuje", ...).
+  const std::vector<std::string>& portProblems() const { return portProblems_; }
 
   // Reads or writes [range.first, range.last) of an image through its worker.
   bool ReadEeprom(AddressRange range);
@@ -91,6 +94,7 @@ class ServiceSession {
   bool Transfer(TransferWorker& worker, AddressRange range);
 
   PortEnumerator* enumerator_;
+  std::vector<std::string> portProblems_;
   LinkFlags link_;
   LinkOwner owner_{link_};
   Done done_;

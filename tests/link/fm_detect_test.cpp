@@ -296,6 +296,31 @@ TEST(FMDetectTest, APortThatRefusesUsIsToldOncePerSearch) {
   }
 }
 
+TEST(FMDetectTest, APortThatDoesNotExistIsNamed) {
+  const std::string nope =
+      (std::filesystem::temp_directory_path() / ("kr-ttyNOPE-" + std::to_string(::getpid()))).string();
+  // Named by the settings and tried; or named by the settings but missing from
+  // the Expert page's list, so that nothing is selected.
+  const DetectStartSettings cases[] = {{false, nope, 0, ""}, {false, "", 0, nope}};
+  for (const DetectStartSettings& settings : cases) {
+    SCOPED_TRACE(settings.port.empty() ? "not in the list" : "selected");
+    ListEnumerator enumerator({});
+    TRFPort port;
+    port.SetTimeouts(ProbeTimeouts());
+    LinkFlags flags;
+    LinkOwner owner(flags);
+    RecordingUi ui;
+    ui.settings = settings;
+    FMDetectThread search(TDetectMode::dmStartUp, port, owner, ui, &enumerator);
+    ASSERT_TRUE(SearchEnds(flags));
+    search.Join();
+    const std::vector<std::string> events = ui.Events();
+    EXPECT_EQ(Count(events, "problem Port " + nope + " neexistuje"), 1);
+    EXPECT_EQ(Count(events, "problem"), 1);
+    EXPECT_EQ(events.back(), "not found");
+  }
+}
+
 TEST(FMDetectTest, ADeviceReachedByTwoNamesIsProbedOnce) {
   PtyPeer peer;
   const std::string link =
