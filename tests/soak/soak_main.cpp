@@ -46,7 +46,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kCycles = 20;
@@ -234,8 +234,8 @@ class Soak {
     if (hangUp.joinable()) {
       hangUp.join();
       // The tool notices by itself (its monitoring thread), as it would a pulled-out adapter.
-      const auto deadline = Clock::now() + 2s;
-      while (!port_.LineLost() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+      const auto deadline = SteadyClock::now() + 2s;
+      while (!port_.LineLost() && SteadyClock::now() < deadline) std::this_thread::sleep_for(5ms);
       if (!port_.LineLost()) Problem("the port did not notice its line hang up");
       if (!sim_.restoreLine()) Problem("the simulator did not restore its line");
     }
@@ -254,10 +254,10 @@ class Soak {
   bool Run(const char* what, Fault f, const std::function<void()>& start, bool& success, bool expectInfo = true) {
     messages_.Clear();
     std::thread hangUp = Arm(f);
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     start();
     const bool finished = waiter_.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(kOperationLimit));
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - t0).count();
     figures.longestSeconds = std::max(figures.longestSeconds, seconds);
     if (!finished) {
       Problem(std::string(what) + " under " + FaultName(f) + " did not end within the time-outs");
@@ -414,7 +414,7 @@ class Soak {
 }  // namespace
 
 int main() {
-  const auto t0 = Clock::now();
+  const auto t0 = SteadyClock::now();
   Figures figures;
   long firstCycleKiB = 0, lastKiB = 0;
   {
@@ -429,7 +429,7 @@ int main() {
   }
   const double growth = 100.0 * static_cast<double>(lastKiB - firstCycleKiB) / static_cast<double>(firstCycleKiB);
   if (growth > 10.0) figures.problems.push_back("resident memory grew by more than 10 %");
-  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - t0).count();
   std::string faults;
   for (int f = 0; f < static_cast<int>(Fault::Count); ++f)
     faults += std::string(f ? " " : "") + FaultName(static_cast<Fault>(f)) + "=" + std::to_string(figures.faults[f]);
