@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <utility>
 
 #include "fiscal/password_dlg.h"
@@ -47,6 +48,10 @@ DialogButton QtDialogs::ShowBox(DialogIcon icon, const std::string& caption, con
     if (buttons & ours) set |= theirs;
   if (!set) set = QMessageBox::Ok;
   box.setStandardButtons(set);
+  for (auto [ours, theirs] : kButtons)
+    if (DefaultOf(buttons) == ours && (set & theirs)) box.setDefaultButton(theirs);
+  // The tool's cancel says so in Slovak whatever translations the machine has.
+  if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("Zrušiť"));
   if (at) box.move(*at);
   const int pressed = box.exec();
   for (auto [ours, theirs] : kButtons)

@@ -17,6 +17,12 @@ enum DialogButton : unsigned {
   kIgnore = 1u << 6,
 };
 
+// A button set may name the button Enter presses: kYes | kNo | DefaultIs(kNo). Questions before
+// an irreversible step name No, so that a stray Enter changes nothing.
+constexpr unsigned DefaultIs(DialogButton b) { return static_cast<unsigned>(b) << 16; }
+constexpr DialogButton DefaultOf(unsigned buttons) { return static_cast<DialogButton>(buttons >> 16); }
+constexpr unsigned ButtonsOf(unsigned buttons) { return buttons & 0xFFFFu; }
+
 struct FileDialogRequest {
   std::string filter;            // "Binarne subory (*.bin *.dat);;Vsetky subory (*)"
   std::string defaultExtension;  // "bin"

@@ -18,8 +18,9 @@ class ScriptedDialogs : public Dialogs {
     int left = -1, top = -1;  // -1: the default position
   };
 
-  // Answers for message(); when the script is empty the first offered button
-  // among Ok, Yes, Ignore, Abort, Cancel, No is taken.
+  // Answers for message(); when the script is empty the box's default button
+  // is taken (what Enter presses), else the first offered among Ok, Yes,
+  // Ignore, Abort, Cancel, No.
   void answer(DialogButton b) { std::lock_guard l(m_); buttons_.push_back(b); }
   void openResult(std::optional<std::string> path) { std::lock_guard l(m_); opens_.push_back(std::move(path)); }
   void saveResult(std::optional<std::string> path) { std::lock_guard l(m_); saves_.push_back(std::move(path)); }
@@ -39,6 +40,7 @@ class ScriptedDialogs : public Dialogs {
       buttons_.pop_front();
       return b;
     }
+    if (DefaultOf(buttons) != 0) return DefaultOf(buttons);
     for (DialogButton b : {kOk, kYes, kIgnore, kAbort, kCancel, kNo})
       if (buttons & b) return b;
     return kOk;
