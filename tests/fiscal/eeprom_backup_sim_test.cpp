@@ -75,7 +75,7 @@ class EepromBackupOnSimulator : public ::testing::Test {
     ASSERT_TRUE(sidecar);
     EXPECT_EQ(sidecar->fiscalSerial, "KR00123");
     EXPECT_EQ(sidecar->cardSerial, 123456u);
-    EXPECT_EQ(sidecar->firmware, "1203");
+    EXPECT_EQ(sidecar->firmware, "1.2.0.3");
     EXPECT_EQ(sidecar->operation, operation);
     EXPECT_FALSE(sidecar->activation.empty());
   }
@@ -170,7 +170,7 @@ TEST_F(EepromBackupOnSimulator, AFileFromAnotherModuleIsWrittenOnlyWhenTheUserSa
   const std::string path = ImageFile("KR00077-20261201-080000-restore.bin");
   BackupSidecar other;
   other.fiscalSerial = "KR00077";
-  other.firmware = "1203";
+  other.firmware = "1.2.0.3";
   const std::string text = FormatBackupSidecar(other);
   WriteFileBytes(BackupSidecarPath(path), std::vector<uint8_t>(text.begin(), text.end()));
   const std::vector<uint8_t> before = host.session.sim().dump('E');
