@@ -57,8 +57,12 @@ std::optional<BackupName> ParseBackupFileName(std::string_view name) {
   const std::string_view time = name.substr(a + 10, 6);
   if (name[a + 9] != '-' || name[a + 16] != '-') return std::nullopt;
   std::string_view operation = name.substr(a + 17);
+  int counter = 1;
   if (const size_t dash = operation.find('-'); dash != std::string_view::npos) {
-    if (!Digits(operation.substr(dash + 1))) return std::nullopt;
+    const std::string_view digits = operation.substr(dash + 1);
+    const auto n = digits.size() <= 6 ? Digits(digits) : std::nullopt;
+    if (!n || *n < 2) return std::nullopt;
+    counter = *n;
     operation = operation.substr(0, dash);
   }
   if (operation.empty()) return std::nullopt;
@@ -79,5 +83,6 @@ std::optional<BackupName> ParseBackupFileName(std::string_view name) {
       out.taken.hour > 23 || out.taken.minute > 59 || out.taken.second > 60)
     return std::nullopt;
   out.operation = std::string(operation);
+  out.counter = counter;
   return out;
 }

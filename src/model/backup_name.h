@@ -25,6 +25,7 @@ struct BackupName {
   std::string fiscalSerial;
   LocalDateTime taken;  // to the second
   std::string operation;
+  int counter = 1;  // 2 and up for later backups of the same second
 };
 
 // nullopt for any name that is not a backup's (another file in the folder).

@@ -80,7 +80,7 @@ std::vector<BackupEntry> ListBackups(const std::string& folder, const std::strin
   }
   const auto key = [](const BackupEntry& e) {
     const LocalDateTime& t = e.name.taken;
-    return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second, e.imagePath);
+    return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second, e.name.counter, e.imagePath);
   };
   std::sort(out.begin(), out.end(), [&](const BackupEntry& a, const BackupEntry& b) { return key(a) > key(b); });
   return out;

@@ -2,6 +2,7 @@
 // the master reset, and the origin check of an image file, on the simulator.
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -243,6 +244,21 @@ TEST_F(EepromBackupOnSimulator, ABackupRestoredFromTheListGivesTheModuleBack) {
   ASSERT_EQ(page.backupList->ChosenPath(), chosen);
   page.BtnBackupCompareClick();
   EXPECT_EQ(page.compareList->ListCompare->topLevelItemCount(), 0);
+}
+
+// A picture of "Zálohy" for a look by eye: written only when KR_SCREENSHOT_DIR names a folder.
+TEST_F(EepromBackupOnSimulator, Screenshot) {
+  const QString dir = qEnvironmentVariable("KR_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "set KR_SCREENSHOT_DIR to write the picture";
+  for (int i = 0; i < 2; ++i) {
+    host.session.dialogs.passwordResult("MR5100KB");
+    page.BtnMakeResetClick();
+  }
+  page.BtnBackupsReloadClick();
+  page.BtnBackupCompareClick();
+  page.resize(1000, 700);
+  page.show();
+  EXPECT_TRUE(page.grab().save(QDir(dir).filePath("eeprom_backups.png")));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(BackupName, NamesAndTheirReading) {
     ASSERT_TRUE(read) << name;
     EXPECT_EQ(read->fiscalSerial, c.readSerial);
     EXPECT_EQ(read->operation, c.operation);
+    EXPECT_EQ(read->counter, c.counter);
     EXPECT_EQ(read->taken.year, c.taken.year);
     EXPECT_EQ(read->taken.month, c.taken.month);
     EXPECT_EQ(read->taken.day, c.taken.day);
@@ -45,7 +46,7 @@ TEST(BackupName, OtherFilesOfTheFolderAreNoBackups) {
   for (const char* name :
        {"KR00123-20261213-091502-restore.txt", "KR00123-20261213-091502-.bin", "KR00123-2026121-091502-restore.bin",
         "KR00123-20261313-091502-restore.bin", "KR00123-20261213-246000-restore.bin", "-20261213-091502-restore.bin",
-        "KR00123-20261213-091502-restore-x.bin", "KR00123_20261213_091502_restore.bin", ".bin", "",
+        "KR00123-20261213-091502-restore-x.bin", "KR00123-20261213-091502-restore-1.bin", "KR00123_20261213_091502_restore.bin", ".bin", "",
         ".KR00123-20261213-091502-restore.bin.Ab12Cd", "zaloha.bin"})
     EXPECT_FALSE(ParseBackupFileName(name)) << name;
 }

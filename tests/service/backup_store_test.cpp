@@ -90,6 +90,7 @@ TEST(BackupStore, EachBackupIsANewPrivatePairAndTheListIsNewestFirst) {
   EXPECT_EQ(all[0].imagePath, c.imagePath);
   const auto mine = ListBackups(folder, "KR00123");
   ASSERT_EQ(mine.size(), 2u);
+  EXPECT_EQ(mine[0].imagePath, b.imagePath);  // the later of one second first
   EXPECT_TRUE(ListBackups(dir.path("none"), "").empty());
 }
 
