@@ -1,5 +1,11 @@
 # What `cmake --install` puts where, and the Debian package built from it
 # (`cpack -G DEB` in the build folder).
+# Installed without debug information (a third of the size); the build tree
+# keeps it for debugging.
+option(KR_INSTALL_STRIPPED "Strip the executables when installing" ON)
+if(KR_INSTALL_STRIPPED)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+endif()
 install(TARGETS kr5100sk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET kr5100-sim)
   install(TARGETS kr5100-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

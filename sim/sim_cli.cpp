@@ -24,10 +24,13 @@ std::string simUsage() {
          "                  [--copy-answer normal|nak|silent|zero-first]\n"
          "                  [--drop-prom-writes N]\n"
          "                  [--nak-flash]\n"
+         "       kr5100-sim --write-boot-file FILE\n"
          "Plays the fiscal module on a pseudo-terminal and prints \"PORT <path>\" when ready.\n"
          "--fresh: only the factory's fiscal records; --ready: those, the header and the logotype.\n"
          "--baud 0 answers at any speed. SIGUSR1 (and exit) dumps the memories into --dump-dir.\n"
-         "--drop-prom-writes N acknowledges the next N fiscal-memory blocks without keeping them.\n";
+         "--drop-prom-writes N acknowledges the next N fiscal-memory blocks without keeping them.\n"
+         "--write-boot-file FILE writes a boot-loader file the simulated boot loader takes\n"
+         "(for the FLASH page: bootkb6100.bin beside the tool) and ends.\n";
 }
 
 bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& out, std::string& error) {
@@ -64,6 +67,8 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
       if (!value(out.options.linkPath)) return false;
     } else if (a == "--boot-banner") {
       if (!value(out.options.bootBanner)) return false;
+    } else if (a == "--write-boot-file") {
+      if (!value(out.writeBootFile)) return false;
     } else if (a == "--dump-dir") {
       if (!value(out.dumpDir)) return false;
     } else if (a == "--baud") {

@@ -12,6 +12,7 @@ struct SimCommandLine {
   SimOptions options;
   std::vector<std::pair<char, std::string>> loads;  // memory, file
   std::string dumpDir;
+  std::string writeBootFile;  // write a valid boot-loader file there and stop
   CopyAnswer copyAnswer = CopyAnswer::Normal;
   int dropPromWrites = 0;  // fiscal-memory blocks acknowledged but not kept (a failed verification)
   bool help = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "boot_file.h"
 #include "module_simulator.h"
 #include "sim_cli.h"
 
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
   }
   if (cl.help) {
     std::fputs(simUsage().c_str(), stdout);
+    return 0;
+  }
+  if (!cl.writeBootFile.empty()) {
+    if (!writeBootLoaderFile(cl.writeBootFile, error)) {
+      std::fprintf(stderr, "kr5100-sim: %s\n", error.c_str());
+      return 1;
+    }
     return 0;
   }
 

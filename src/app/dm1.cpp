@@ -56,6 +56,7 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
           [this] { StartSearch(TDetectMode::dmConfiguredPort); });
   connect(&panels, &TStatusPanels::disconnectRequested, this, &TDM1::Disconnect);
   connect(&panels, &TStatusPanels::speedRequested, this, &TDM1::SpeedStep);
+  detectUi_.SetFoundListener([this](const std::string& port) { RememberFoundPlace(port); });
 
   LoadSettings();
   autoRecode_->store(expert.AutoRecode(), std::memory_order_release);
@@ -186,6 +187,18 @@ void TDM1::BtnExportSaveClick() {
     }
   }
   if (!reopened) Disconnect();  // the module cannot be reached with the new settings
+}
+
+void TDM1::RememberFoundPlace(const std::string& port) {
+  // The next scan tries here first; the Expert page shows what the file holds.
+  const int baud = port_.BaudRate();
+  if (!::RememberFoundPlace(options_.settingsPath, port, baud)) return;
+  TExpertPage& expert = form_.expertPage();
+  try {
+    expert.SetPortList(PortChoices(port), port);
+  } catch (const std::exception&) {
+  }
+  if (const std::string speed = StartBaudText(baud); !speed.empty()) expert.SelectStartBaud(speed);
 }
 
 void TDM1::StartSearch(TDetectMode mode) {

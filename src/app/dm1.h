@@ -49,6 +49,8 @@ class TDM1 : public QObject {
   // port when it is open and the module connected.
   void BtnExportSaveClick();
 
+  // Where a search found the module: [Start] Port and BaudRate, and the Expert page.
+  void RememberFoundPlace(const std::string& port);
   // A new search, unless one is running.
   void StartSearch(TDetectMode mode);
   // Asks a running search to stop and waits until it has ended (it does, at

@@ -156,6 +156,7 @@ void TExpertPage::ShowWireTraceFile(const std::string& path, bool active) {
 
 void TExpertPage::SetPortList(const std::vector<PortChoice>& ports, const std::string& port) {
   FillPortCombo(StartPortCB, ports, port);
+  missingPort_ = StartPortCB->currentIndex() < 0 ? port : std::string();
 }
 
 void TExpertPage::SelectStartBaud(const std::string& baud) {
@@ -167,5 +168,6 @@ DetectStartSettings TExpertPage::StartSettings() const {
   s.autoOnStart = AutoOnStartCB->isChecked();
   s.port = ComboPortPath(StartPortCB);
   s.baudIndex = StartBaudCB->currentIndex();
+  if (s.port.empty()) s.missingPort = missingPort_;
   return s;
 }

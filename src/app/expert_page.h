@@ -27,7 +27,8 @@ class TExpertPage : public QWidget {
   void SetRtsCts(bool on);
   void SetAutoDetect(bool on);
   void SetAutoRecode(bool on);
-  // Refills "Port:" and selects port (no selection when it is not listed).
+  // Refills "Port:" and selects port (no selection when it is not listed: the
+  // search then names it as missing).
   void SetPortList(const std::vector<PortChoice>& ports, const std::string& port);
   // Selects the speed in "Prenosová rýchlosť" (no selection when it is not offered).
   void SelectStartBaud(const std::string& baud);
@@ -57,4 +58,7 @@ class TExpertPage : public QWidget {
  signals:
   void BtnExportSaveClick();
   void autoRecodeChanged(bool on);
+
+ private:
+  std::string missingPort_;  // the settings' port that the list lacks; "" when listed
 };

@@ -23,6 +23,10 @@ void FormDetectUi::ShowProbing(const std::string& port) {
   ui_.runAndWait([&] { form_.ShowProbing(port); });
 }
 
+void FormDetectUi::ShowProbingPorts(const std::vector<std::string>& ports) {
+  ui_.runAndWait([&] { form_.ShowProbingPorts(ports); });
+}
+
 void FormDetectUi::ShowNotFound() {
   ui_.runAndWait([&] { form_.ShowNotFound(); });
 }
@@ -40,5 +44,8 @@ void FormDetectUi::ShowCardSerial(uint32_t serial) {
 }
 
 void FormDetectUi::ShowConnected(const std::string& port) {
-  ui_.runAndWait([&] { form_.ShowConnected(port); });
+  ui_.runAndWait([&] {
+    if (found_) found_(port);
+    form_.ShowConnected(port);
+  });
 }

@@ -17,14 +17,22 @@ class FormDetectUi : public DetectUi {
   DetectStartSettings StartSettings() override;
   void SetSpeed(int baud) override;
   void ShowProbing(const std::string& port) override;
+  void ShowProbingPorts(const std::vector<std::string>& ports) override;
   void ShowNotFound() override;
   void ShowPortProblems(const std::vector<std::string>& texts) override;
   void ShowIdentity(const std::string& reply) override;
   void ShowCardSerial(uint32_t serial) override;
   void ShowConnected(const std::string& port) override;
 
+  // Told on the user-interface thread where a search found the module,
+  // before the window shows it connected.
+  void SetFoundListener(std::function<void(const std::string& port)> listener) {
+    found_ = std::move(listener);
+  }
+
  private:
   THlForm& form_;
   UiThread& ui_;
   std::function<void(int)> speedStep_;
+  std::function<void(const std::string&)> found_;
 };

@@ -194,11 +194,13 @@ void THlForm::ApplyUserMode() {
     pages_->setTabVisible(pageIndex(QString::fromUtf8(title)), false);
 }
 
-void THlForm::ShowProbing(const std::string& port) {
+void THlForm::ShowProbing(const std::string& port) { ShowProbingPorts({port}); }
+
+void THlForm::ShowProbingPorts(const std::vector<std::string>& ports) {
   DisableLinkControls();
   panels_->SetMenuAvailable(false);
   panels_->messageLabel()->setVisible(false);
-  panels_->SetConnectionText(QString::fromStdString(ProbingText(port)));
+  panels_->SetConnectionText(QString::fromStdString(ProbingText(ports)));
 }
 
 void THlForm::ShowNotFound() {
@@ -243,6 +245,8 @@ void THlForm::ShowLinkStatus(const QString& port, const QString& text) {
 }
 
 void THlForm::SetConnectionMenuAvailable(bool available) { panels_->SetMenuAvailable(available); }
+
+void THlForm::ClearMessage() { panels_->messageLabel()->setVisible(false); }
 
 void THlForm::ShowConnected(const std::string& port) {
   panels_->SetPortText(QString::fromStdString(PanelPortName(port)));

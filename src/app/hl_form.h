@@ -52,6 +52,7 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   QStringList SerialPorts() override;
   void ShowLinkStatus(const QString& port, const QString& text) override;
   void SetConnectionMenuAvailable(bool available) override;
+  void ClearMessage() override;
 
   // LinkControls (user-interface thread). They also switch the connection menu.
   void DisableLinkControls() override;
@@ -65,6 +66,7 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   // The search's user-interface steps (user-interface thread); the identity
   // and the card serial go to the setup page.
   void ShowProbing(const std::string& port);
+  void ShowProbingPorts(const std::vector<std::string>& ports);
   void ShowNotFound();
   // Why ports could not be used (status-bar tooltip and connection menu); empty clears.
   void ShowPortProblems(const std::vector<std::string>& texts);

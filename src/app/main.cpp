@@ -1,4 +1,6 @@
 #include <QMessageBox>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "app/hl_form.h"
 #include "app/kr_application.h"
 #include "app/qt_dialogs.h"
+#include "app/qt_texts.h"
+#include "app/window_start.h"
 #include "service/settings_file.h"
 #include "service/single_instance.h"
 #include "fiscal/password_dlg.h"
@@ -21,8 +25,16 @@ int main(int argc, char** argv) {
     if (IsCommandLineMode(raw)) return RunCommandLine(raw);
   }
 
+  if (!DisplayNamed()) {
+    std::fputs(NoDisplayText().c_str(), stderr);
+    return kExitNoDisplay;
+  }
+  auto guard = std::make_unique<NoDisplayGuard>();
   KrApplication app(argc, argv);
+  guard.reset();
   QCoreApplication::setApplicationName(QStringLiteral("kr5100sk"));
+  LoadQtSlovakTexts(app);
+  UseSlovakFormatsWithoutRegionalSettings();
 
   const SingleInstanceLock lock = SingleInstanceLock::Acquire("KR5100SK");
   if (lock.alreadyRunning()) {

@@ -64,6 +64,9 @@ DialogButton QtDialogs::ShowBox(DialogIcon icon, const std::string& caption, con
 
 std::optional<std::string> QtDialogs::fileDialog(const FileDialogRequest& request, bool save) {
   QFileDialog dialog(parent_.data(), QString::fromStdString(request.caption));
+  // Qt's own dialog: it speaks the tool's language (a desktop's native one
+  // follows the system's).
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (!request.filter.empty()) {
     dialog.setNameFilters(QString::fromStdString(request.filter).split(QStringLiteral(";;")));
   }

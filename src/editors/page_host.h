@@ -65,4 +65,7 @@ class PageHost {
   // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", link controls off.
   virtual void ShowDisconnected() {}
   virtual void SetConnectionMenuAvailable(bool available) { (void)available; }
+  // Takes the status bar's message away (an error of an earlier run stays
+  // otherwise until another message replaces it).
+  virtual void ClearMessage() {}
 };

@@ -17,11 +17,18 @@ FileRead ReadWholeFile(const QString& path, size_t maxBytes, std::vector<uint8_t
   return FileRead::Ok;
 }
 
-QString FindBootLoaderFile(const QString& programDir, const QStringList& dataDirs) {
-  QStringList dirs{programDir};
-  dirs += dataDirs;
-  for (const QString& dir : dirs) {
+QStringList BootLoaderFolders(const QString& programDir, const QStringList& dataDirs) {
+  QStringList dirs;
+  for (const QString& dir : QStringList{programDir} + dataDirs) {
     if (dir.isEmpty()) continue;
+    const QString clean = QDir::cleanPath(dir);
+    if (!dirs.contains(clean)) dirs << clean;
+  }
+  return dirs;
+}
+
+QString FindBootLoaderFile(const QString& programDir, const QStringList& dataDirs) {
+  for (const QString& dir : BootLoaderFolders(programDir, dataDirs)) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(kBootLoaderFileName));
     if (QFileInfo(path).isFile()) return path;
   }

@@ -12,6 +12,9 @@ enum class FileRead { Ok, Missing, TooLong };
 // Reads at most maxBytes; a longer file is TooLong (its bytes are not kept).
 FileRead ReadWholeFile(const QString& path, size_t maxBytes, std::vector<uint8_t>& bytes);
 
-// The boot-loader file: beside the executable first, then in the given
-// folders (the system's data folders of the tool); empty when none has it.
+// Where the boot-loader file is looked for: beside the executable first, then
+// the given folders (the tool's data folders), each once, in that order.
+QStringList BootLoaderFolders(const QString& programDir, const QStringList& dataDirs);
+
+// The first of those folders that holds "bootkb6100.bin"; empty when none has it.
 QString FindBootLoaderFile(const QString& programDir, const QStringList& dataDirs);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include "editors/page_widgets.h"
 #include "firmware/firmware_file.h"
 #include "firmware/firmware_texts.h"
+#include "firmware/flash_file_problem.h"
 #include "firmware/flash_file_read.h"
 #include "firmware/flash_progress.h"
 #include "firmware/flash_terminal.h"
@@ -28,6 +30,7 @@
 #include "link/link_owner.h"
 #include "link/trf_port.h"
 #include "model/clock.h"
+#include "service/install_paths.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/wait_box.h"
@@ -47,8 +50,13 @@ FlashPage::FlashPage(PageHost& host, QWidget* parent)
         if (servicesReady() && services().exchange) services().exchange->Start(std::move(job), JobMode::Background);
       }) {
   setObjectName(QStringLiteral("FLASH"));
-  setBootLoaderFolders(QCoreApplication::applicationDirPath(),
-                       QStandardPaths::standardLocations(QStandardPaths::AppDataLocation));
+  // The installation's data folder (where the README puts the file), then the
+  // user's and the system's data folders of the tool.
+  QStringList dataDirs;
+  for (const std::string& d : ToolDataFolders(QCoreApplication::applicationFilePath().toStdString()))
+    dataDirs << QString::fromStdString(d);
+  dataDirs += QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
+  setBootLoaderFolders(QCoreApplication::applicationDirPath(), dataDirs);
 
   QGroupBox* portGroup = MakeGroup(QStringLiteral("Nastavenie portu:"), this);
   portList_ = new QComboBox(portGroup);
@@ -293,8 +301,8 @@ void FlashPage::giveUp() {
   attachTerminal();
 }
 
-void FlashPage::refuse(const char* boxText) {
-  box(DialogIcon::Error, boxText, kAbort);
+void FlashPage::refuse(const std::string& boxText) {
+  services().dialogs->message(DialogIcon::Error, std::string(), boxText, kAbort);
   attachTerminal();
   if (services().messages) services().messages->ShowError(kProgrammingFailedText);
   bar_->setValue(0);
@@ -306,6 +314,12 @@ void FlashPage::setBootLoaderFolders(const QString& programDir, const QStringLis
 }
 
 QString FlashPage::bootLoaderPath() const { return FindBootLoaderFile(programDir_, dataDirs_); }
+
+std::vector<std::string> FlashPage::bootLoaderFolders() const {
+  std::vector<std::string> folders;
+  for (const QString& f : BootLoaderFolders(programDir_, dataDirs_)) folders.push_back(f.toStdString());
+  return folders;
+}
 
 void FlashPage::showProgress(int run, size_t sent) {
   if (run != sendRun_) return;  // a late post of a sending that has ended
@@ -344,12 +358,15 @@ void FlashPage::FlashBtnClick() {
   programming_ = true;
   struct Done {
     FlashPage* page;
+    bool written = false;  // the bar then keeps the run's rate
     ~Done() {
       page->programming_ = false;
-      page->bar_->setFormat(QStringLiteral("%p %"));
+      if (!written) page->bar_->setFormat(QStringLiteral("%p %"));
     }
   } done{this};
 
+  // What an earlier run reported is no word on this one.
+  host().ClearMessage();
   terminal_->clearTerminal();
   detachTerminal();
   terminal_->setEnabled(false);
@@ -360,10 +377,14 @@ void FlashPage::FlashBtnClick() {
 
   // The file is read once, whole; it is checked and sent from this copy.
   std::vector<uint8_t> file;
-  const FileRead read = ReadWholeFile(fileEdit_->text(), kMaxFlashFile, file);
-  if (read == FileRead::Missing || (read == FileRead::Ok && file.size() < 2)) return giveUp();
+  const QString path = fileEdit_->text();
+  const FileRead read = ReadWholeFile(path, kMaxFlashFile, file);
+  if (read == FileRead::Missing)
+    return refuse(FirmwareFileMissingText(path.toStdString(), !path.isEmpty() && QFileInfo::exists(path)));
   const FirmwareCheck check = read == FileRead::TooLong ? FirmwareCheck{FileFault::TooLong} : CheckFirmwareFile(file);
-  if (!check.ok()) return refuse(kBadFirmwareFileText);
+  if (!check.ok())
+    return refuse(std::string(kBadFirmwareFileText) + "\n" +
+                  FileFaultText(check.fault, static_cast<uint64_t>(QFileInfo(path).size()), FlashFileKind::Firmware));
   bar_->setMaximum(static_cast<int>(file.size() - 2));
   const QString version = VersionText(check, QLocale().decimalPoint());
 
@@ -374,10 +395,14 @@ void FlashPage::FlashBtnClick() {
       return;
     }
     std::vector<uint8_t> boot;
-    const FileRead bootRead = ReadWholeFile(bootLoaderPath(), kMaxFlashFile, boot);
-    if (bootRead == FileRead::Missing || (bootRead == FileRead::Ok && boot.size() < 2)) return giveUp();
+    const QString bootPath = bootLoaderPath();
+    const FileRead bootRead = ReadWholeFile(bootPath, kMaxFlashFile, boot);
+    if (bootRead == FileRead::Missing) return refuse(BootLoaderMissingText(bootLoaderFolders()));
     const FileFault bootFault = bootRead == FileRead::TooLong ? FileFault::TooLong : CheckBootLoaderFile(boot);
-    if (bootFault != FileFault::None) return refuse(kBadBootFileText);
+    if (bootFault != FileFault::None)
+      return refuse(std::string(kBadBootFileText) + "\n" +
+                    FileFaultText(bootFault, static_cast<uint64_t>(QFileInfo(bootPath).size()),
+                                  FlashFileKind::BootLoader));
     bar_->setMaximum(static_cast<int>(boot.size() - 2));
     switch (sendFile(boot)) {
       case FlashSendResult::Done: break;
@@ -401,6 +426,10 @@ void FlashPage::FlashBtnClick() {
   }
   attachTerminal();
   services().messages->ShowInfo(kFlashOkText);
-  bar_->setValue(0);
+  // The bar ends full, with the rate the whole file went at.
+  const Clock& clock = services().clock ? *services().clock : SystemClock();
+  bar_->setValue(bar_->maximum());
+  bar_->setFormat(QStringLiteral("%p %  ·  ") + FlashRateText(file.size(), clock.SteadyMs() - sendStartMs_));
+  done.written = true;
   box(DialogIcon::Information, kFlashOkText, kOk);
 }

@@ -75,12 +75,14 @@ class FlashPage : public EditorPage {
 
   // The programming run's endings.
   void giveUp();
-  void refuse(const char* boxText);
+  // The error box (Abort), then "Chyba programovania".
+  void refuse(const std::string& boxText);
   FlashSendResult sendFile(const std::vector<uint8_t>& file);
   void showProgress(int run, size_t sent);
   DialogButton positionedBox(DialogIcon icon, const std::string& text, unsigned buttons);
   DialogButton box(DialogIcon icon, const char* text, unsigned buttons);
   QString bootLoaderPath() const;
+  std::vector<std::string> bootLoaderFolders() const;
 
   QComboBox* portList_;
   QComboBox* speedList_;

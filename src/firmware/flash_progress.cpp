@@ -10,3 +10,9 @@ QString FlashProgressText(size_t sent, size_t total, int64_t elapsedMs) {
       .arg(seconds / 60)
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
+
+QString FlashRateText(size_t sent, int64_t elapsedMs) {
+  if (elapsedMs <= 0) return {};
+  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsedMs);
+  return QStringLiteral("%1 B/s").arg(static_cast<long long>(rate + 0.5));
+}

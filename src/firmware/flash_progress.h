@@ -8,3 +8,6 @@
 // passed); empty before. total is the bar's maximum; sent may pass it (the
 // file's CRC bytes go too), the time left is then 0:00.
 QString FlashProgressText(size_t sent, size_t total, int64_t elapsedMs);
+
+// "<rate> B/s": the average rate of a whole sending; empty when no time was measured.
+QString FlashRateText(size_t sent, int64_t elapsedMs);

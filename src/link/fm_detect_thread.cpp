@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "link/detect_texts.h"
+#include "link/identity_probe.h"
+#include "link/parallel_probe.h"
 #include "link/port_list.h"
 #include "link/port_problem.h"
 #include "link/thread_stop.h"
@@ -21,10 +24,15 @@
 namespace {
 
 constexpr int kScanSpeeds[] = {9600, 57600, 115200};
-constexpr uint8_t kIdentify[2] = {0x1B, 'i'};
-constexpr uint8_t kCardQuery[2] = {0x1B, '@'};
 
-enum class Probe { Found, NotFound, Stopped };
+// How the quick pass of a scan ended.
+enum class Quick {
+  Found,     // finished
+  NotFound,  // no port answered: the full search decides
+  Unsure,    // a module answers slower than the quick pass assumes: the full search decides
+  Failed,    // a driver failure where the full search would have met it too
+  Stopped,
+};
 
 // StartBaudCB: 0 -> 9600, 1 -> 57600, 2 -> 115200; 0 = leave the speed as it is.
 int StartBaud(int index) {
@@ -42,10 +50,11 @@ void LowerPriority() {
 }  // namespace
 
 struct FMDetectThread::Impl {
-  Impl(TDetectMode m, TRFPort& p, LinkOwner& o, DetectUi& u, PortEnumerator* e)
-      : mode(m), port(p), owner(o), flags(o.flags()), ui(u), enumerator(e) {}
+  Impl(TDetectMode m, TRFPort& p, LinkOwner& o, DetectUi& u, PortEnumerator* e, ScanPasses s)
+      : mode(m), passes(s), port(p), owner(o), flags(o.flags()), ui(u), enumerator(e) {}
 
   TDetectMode mode;
+  ScanPasses passes;
   TRFPort& port;
   LinkOwner& owner;
   LinkFlags& flags;
@@ -81,7 +90,7 @@ struct FMDetectThread::Impl {
         mode == TDetectMode::dmAllPorts || (mode == TDetectMode::dmStartUp && settings.autoOnStart);
     try {
       if (scan)
-        Scan(settings.port);
+        Scan(settings);
       else
         OnePort(settings);
     } catch (const std::exception&) {
@@ -116,6 +125,8 @@ struct FMDetectThread::Impl {
     if (settings.port.empty()) {
       // Probing hides the message label of an earlier search even when there is no port to try.
       ui.ShowProbing(settings.port);
+      if (!settings.missingPort.empty())
+        problems.push_back(PortProblemText(settings.missingPort, PortProblem::Missing, {}));
       if (!Stopped()) NotFound();
       return;
     }
@@ -139,9 +150,118 @@ struct FMDetectThread::Impl {
     }
   }
 
-  // configured: the Expert page's port, probed too when the list lacks it.
-  void Scan(const std::string& configured) {
-    const std::vector<std::string> ports = ScanPortNames(enumerator, configured);
+  // The scan: first the quick pass, then, when it cannot decide, the full
+  // search with the configured time-outs. settings.port is the Expert page's
+  // port, probed too when the list lacks it.
+  void Scan(const DetectStartSettings& settings) {
+    const std::vector<std::string> ports = ScanPortNames(enumerator, settings.port);
+    const Quick quick = passes == ScanPasses::FullOnly ? Quick::NotFound : QuickScan(settings, ports);
+    switch (quick) {
+      case Quick::Found:
+      case Quick::Stopped:
+        return;
+      case Quick::Failed:
+        port.Close();
+        if (!Stopped()) NotFound();
+        return;
+      case Quick::NotFound:
+      case Quick::Unsure:
+        break;
+    }
+    FullScan(ports);
+  }
+
+  // The last place first (the Expert page's port and speed, where the module
+  // was found last), then every port at once at each speed in turn. Of the
+  // ports that answer at a speed the first in list order is taken, which is
+  // the one the full search would reach first.
+  Quick QuickScan(const DetectStartSettings& settings, const std::vector<std::string>& ports) {
+    // The probes open the ports themselves; ours would hold one of them.
+    port.Close();
+    const int lastBaud = StartBaud(settings.baudIndex);
+    if (lastBaud && !settings.port.empty() && !ResolvedDevice(settings.port).empty()) {
+      if (Stopped()) return Quick::Stopped;
+      SetSpeed(lastBaud);
+      if (Stopped()) return Quick::Stopped;
+      ui.ShowProbing(settings.port);
+      ParallelProbe last({settings.port}, port);
+      const std::vector<PortProbeResult> results = last.Round(lastBaud, stop);
+      const Quick result = Decide(last, {settings.port}, results, false);
+      if (result != Quick::NotFound && result != Quick::Failed) return result;
+    }
+    if (ports.empty()) return Quick::NotFound;
+    ParallelProbe probes(ports, port);
+    for (const int baud : kScanSpeeds) {
+      if (Stopped()) return Quick::Stopped;
+      SetSpeed(baud);
+      if (Stopped()) return Quick::Stopped;
+      ui.ShowProbingPorts(ports);
+      const std::vector<PortProbeResult> results = probes.Round(baud, stop);
+      const Quick result = Decide(probes, ports, results, true);
+      if (result != Quick::NotFound) return result;
+    }
+    return Quick::NotFound;
+  }
+
+  // Takes the results of one round in list order, as the full search would
+  // meet them. round: a scan round (its open failures are told, its driver
+  // failures end the search); otherwise the probe of the last place.
+  Quick Decide(ParallelProbe& probes, const std::vector<std::string>& names,
+               const std::vector<PortProbeResult>& results, bool round) {
+    if (Stopped()) return Quick::Stopped;
+    for (size_t i = 0; i < results.size(); ++i) {
+      const PortProbeResult& r = results[i];
+      switch (r.kind) {
+        case PortProbeResult::Kind::Stopped:
+          return Quick::Stopped;
+        case PortProbeResult::Kind::Failed:
+          if (round) return Quick::Failed;
+          continue;
+        case PortProbeResult::Kind::NotOpened:
+          if (round) NoteOpenFailure(names[i], PortError(names[i], r.openError));
+          continue;
+        case PortProbeResult::Kind::NoAnswer:
+        case PortProbeResult::Kind::Identified:
+          break;
+      }
+      if (!r.answer.empty()) {
+        std::lock_guard lock(replyMutex);
+        reply = r.answer;
+      }
+      if (r.kind != PortProbeResult::Kind::Identified) continue;
+      ui.ShowIdentity(r.answer);
+      if (Stopped()) return Quick::Stopped;
+      CardAnswer card;
+      try {
+        card = probes.Card(i);
+      } catch (const PortError&) {
+        if (Stopped()) return Quick::Stopped;
+        if (round) return Quick::Failed;
+        continue;
+      }
+      if (Stopped()) return Quick::Stopped;
+      if (!card.serial) continue;
+      // A late card answer shows a slow module: its identity may have been
+      // the late answer to an earlier speed's probe.
+      if (card.elapsedMs > static_cast<int64_t>(kQuickIdentityMs)) return Quick::Unsure;
+      flags.CardSerial.store(*card.serial, std::memory_order_release);
+      ui.ShowCardSerial(*card.serial);
+      if (Stopped()) return Quick::Stopped;
+      probes.CloseAll();
+      port.SetPort(names[i]);
+      try {
+        port.Open();
+      } catch (const PortError&) {
+        return Quick::Unsure;  // taken in the meantime: the full search tells why
+      }
+      Finish();
+      return Quick::Found;
+    }
+    return Quick::NotFound;
+  }
+
+  // Every port in list order at each speed, with the configured time-outs.
+  void FullScan(const std::vector<std::string>& ports) {
     for (const int baud : kScanSpeeds) {
       if (Stopped()) return;
       SetSpeed(baud);
@@ -172,31 +292,22 @@ struct FMDetectThread::Impl {
 
   // Throws PortError on a driver failure (purge, queue count, write).
   Probe ProbeOpenPort(bool cardQuery) {
-    if (port.InputCount() > 0 || port.OutputCount() > 0) port.ClearBuffer(true, true);
-    std::string ignored;
-    GuardedReadStr(port, ignored, 5);
-    if (Stopped()) return Probe::Stopped;
-    if (HandshakeWrite(port, kIdentify, 2) < 2) return Stopped() ? Probe::Stopped : Probe::NotFound;
-    if (Stopped()) return Probe::Stopped;
     std::string answer;
-    const int n = GuardedReadStr(port, answer, 9);
-    if (Stopped()) return Probe::Stopped;
-    if (n == 0) return Probe::NotFound;
-    {
+    const Probe identity = IdentifyOn(port, answer);
+    if (identity == Probe::Stopped || Stopped()) return Probe::Stopped;
+    if (!answer.empty()) {
       std::lock_guard lock(replyMutex);
       reply = answer;
     }
-    if (answer.find("KB5100") == std::string::npos) return Probe::NotFound;
+    if (identity != Probe::Found) return Probe::NotFound;
     ui.ShowIdentity(answer);
     if (!cardQuery) return Probe::Found;
 
-    if (HandshakeWrite(port, kCardQuery, 2) < 2) return Stopped() ? Probe::Stopped : Probe::NotFound;
-    uint8_t card[16];
-    if (GuardedRead(port, card, 16) < 16) return Stopped() ? Probe::Stopped : Probe::NotFound;
-    const uint32_t serial = CardSerialFromReply(card);
-    flags.CardSerial.store(serial, std::memory_order_release);
+    const std::optional<uint32_t> serial = QueryCard(port);
+    if (!serial) return Stopped() ? Probe::Stopped : Probe::NotFound;
+    flags.CardSerial.store(*serial, std::memory_order_release);
     if (Stopped()) return Probe::Stopped;
-    ui.ShowCardSerial(serial);
+    ui.ShowCardSerial(*serial);
     return Probe::Found;
   }
 
@@ -210,8 +321,8 @@ struct FMDetectThread::Impl {
 };
 
 FMDetectThread::FMDetectThread(TDetectMode mode, TRFPort& port, LinkOwner& owner, DetectUi& ui,
-                               PortEnumerator* enumerator)
-    : impl_(std::make_unique<Impl>(mode, port, owner, ui, enumerator)) {
+                               PortEnumerator* enumerator, ScanPasses passes)
+    : impl_(std::make_unique<Impl>(mode, port, owner, ui, enumerator, passes)) {
   owner.flags().DetectRunning.store(true, std::memory_order_release);
   impl_->thread = std::jthread([impl = impl_.get()](std::stop_token token) { impl->Run(token); });
 }

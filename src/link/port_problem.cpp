@@ -9,6 +9,7 @@
 PortProblem ClassifyOpenError(int code) {
   if (code == EACCES || code == EPERM) return PortProblem::AccessDenied;
   if (code == EBUSY) return PortProblem::Busy;
+  if (code == ENOENT) return PortProblem::Missing;
   return PortProblem::None;
 }
 
@@ -30,6 +31,8 @@ std::string PortProblemText(const std::string& port, PortProblem problem, const 
              (group.empty() || group == "root" ? std::string() : " (skupina " + group + ")");
     case PortProblem::Busy:
       return "Port " + port + ": používa ho iný program";
+    case PortProblem::Missing:
+      return "Port " + port + " neexistuje";
     case PortProblem::None:
       break;
   }

@@ -4,7 +4,7 @@
 
 bool IsCommandLineMode(const std::vector<std::string>& args) {
   for (const std::string& a : args)
-    if (a.rfind("--", 0) == 0) return true;
+    if (a.rfind("--", 0) == 0 || a == "-h") return true;
   return false;
 }
 
@@ -55,7 +55,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       return false;
     };
 
-    if (name == "--help") {
+    if (name == "--help" || name == "-h") {
       if (!flag()) return std::nullopt;
       help = true;
     } else if (name == "--version") {
@@ -153,10 +153,11 @@ std::string CliUsage() {
       "  --port PORT           len tento port (inak hľadanie ako pri štarte okna)\n"
       "  --baud RÝCHLOSŤ       9600, 57600 alebo 115200 pre jeden port\n"
       "  --settings SÚBOR      iný súbor nastavení (port, časové limity)\n"
-      "  --help, --version\n"
+      "  -h, --help, --version\n"
       "\n"
-      "Návratový kód: 0 úspech; 1 FM nenájdený, chyba komunikácie alebo súboru;\n"
-      "2 chybný príkazový riadok, neúplný súbor alebo nesprávne heslo (do FM sa nič neposlalo).\n";
+      "Návratový kód: 0 úspech (pri --compare: FM sa zhoduje so súborom); 1 FM nenájdený,\n"
+      "chyba komunikácie alebo súboru; 2 chybný príkazový riadok, súbor alebo heslo (do FM sa\n"
+      "nič neposlalo); 3 pri --compare: FM sa líši od súboru.\n";
 }
 
 std::string CliVersion() { return std::string("kr5100sk (") + kMainWindowCaption + ")\n"; }

@@ -1,6 +1,7 @@
 #pragma once
 // The GNU-style options of the command-line mode. Any argument that starts
-// with "--" selects that mode; the window's "/setup" and "/expert6100" do not.
+// with "--" (and "-h") selects that mode; the window's "/setup" and
+// "/expert6100" do not.
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct CliOptions {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // module not found, an exchange or the file failed
 inline constexpr int kExitUsage = 2;   // a wrong command line, or input refused before anything is sent
+inline constexpr int kExitDiffers = 3;  // --compare: the module differs from the file
 
 bool IsCommandLineMode(const std::vector<std::string>& args);
 

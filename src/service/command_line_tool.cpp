@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -20,14 +23,12 @@
 #include "service/port_settings.h"
 #include "service/service_session.h"
 #include "service/settings_file.h"
-#include "service/single_instance.h"
 #include "transfer/image_backup.h"
 #include "transfer/setup_commands.h"
 
 namespace {
 
 const char* const kNotFoundText = "FM nepripojený";
-const char* const kBackupFailedText = "Chyba načítania";
 const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
 const char* const kWriteErrorText = "! Chyba zápisu !";
 
@@ -44,11 +45,31 @@ int StartBaudIndex(const std::string& baud) {
 }
 
 // Why an image file was refused; nothing has been sent then.
-std::string FileRefusal(const std::string& path, const ImageFileResult& r) {
+std::string FileRefusal(const std::string& path, const ImageFileResult& r, bool restoring) {
+  std::error_code ec;
+  std::string why;
   if (r.status == ImageFileStatus::ShortFile)
-    return path + ": nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
-           std::to_string(kEepromImageSize) + " bajtov). Do FM sa nič nezapísalo.";
-  return path + ": súbor sa nedá prečítať. Do FM sa nič nezapísalo.";
+    why = "nie je úplný obraz EEPROM (" + std::to_string(r.bytesRead) + " z " +
+          std::to_string(kEepromImageSize) + " bajtov).";
+  else if (!std::filesystem::exists(path, ec))
+    why = "súbor neexistuje.";
+  else
+    why = "súbor sa nedá prečítať.";
+  return path + ": " + why + (restoring ? " Do FM sa nič nezapísalo." : "");
+}
+
+// Why the backup's file could not be written, told before the module is read
+// (the folder must exist and take new files); empty when nothing stands in the way.
+std::string OutputFileRefusal(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return path + ": je to priečinok, nie súbor.";
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return path + ": priečinok " + folder.string() + " neexistuje.";
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return path + ": do priečinka " + folder.string() + " sa nedá zapisovať (" + std::strerror(errno) + ").";
+  return {};
 }
 
 class Tool {
@@ -69,6 +90,7 @@ class Tool {
     const auto found = Find();
     if (!found) {
       console_.EndLine();
+      for (const std::string& problem : session_.portProblems()) Error(problem);
       Error(kNotFoundText);
       return kExitFailed;
     }
@@ -95,7 +117,12 @@ class Tool {
     }
     start.autoOnStart = settings_.autoDetect;
     start.port = settings_.startPort;
-    return session_.Find(TDetectMode::dmStartUp, start);
+    auto found = session_.Find(TDetectMode::dmStartUp, start);
+    // As the window does: the next search tries here first.
+    if (found)
+      RememberFoundPlace(options_.settings.empty() ? DefaultSettingsPath() : options_.settings, found->port,
+                         found->baud);
+    return found;
   }
 
   int Identify(const FoundModule& found) {
@@ -117,7 +144,7 @@ class Tool {
     console_.EndLine();
     if (!read) return kExitFailed;  // the worker has said why
     if (!SaveImageFile(options_.file, session_.eeprom()).ok()) {
-      Error(options_.file + ": " + kBackupFailedText);
+      Error(options_.file + ": súbor sa nedá zapísať; obraz z FM sa neuložil.");
       return kExitFailed;
     }
     return kExitOk;
@@ -181,7 +208,8 @@ class Tool {
     const auto differences = CompareImages(session_.eeprom(), file, settings_.autoRecode);
     const std::string out = options_.json ? DifferencesJson(differences) : DifferencesText(differences);
     std::fputs(out.c_str(), stdout);
-    return kExitOk;
+    // A script tells equal from different by the status alone.
+    return differences.empty() ? kExitOk : kExitDiffers;
   }
 
   const CliOptions& options_;
@@ -217,23 +245,55 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
     return kExitOk;
   }
 
-  // The file and the password are checked before the module is even looked
-  // for: a refused restore sends nothing at all.
+  // Everything that can be checked before the module is even looked for is:
+  // a refused command sends nothing at all.
+  if (!options->settings.empty()) {
+    // A settings file named on purpose is never made up from defaults.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(options->settings, ec)) {
+      Error(options->settings + ": súbor nastavení neexistuje.");
+      return kExitUsage;
+    }
+  }
+  if (options->action == CliAction::Backup) {
+    if (const std::string refusal = OutputFileRefusal(options->file); !refusal.empty()) {
+      Error(refusal);
+      return kExitUsage;
+    }
+  }
   std::optional<MemoryImage> file;
   std::string password;
   if (options->action == CliAction::Restore || options->action == CliAction::Compare) {
     file.emplace(kEepromImageSize);
     const ImageFileResult loaded = LoadImageFile(options->file, *file);
     if (!loaded.ok()) {
-      Error(FileRefusal(options->file, loaded));
+      Error(FileRefusal(options->file, loaded, options->action == CliAction::Restore));
       return kExitUsage;
     }
   }
   if (options->action == CliAction::Restore) {
+    if (options->passwordFile != "-") {
+      std::FILE* f = std::fopen(options->passwordFile.c_str(), "rb");
+      if (!f) {
+        Error(options->passwordFile + ": súbor s heslom sa nedá otvoriť (" + std::strerror(errno) +
+              "). Do FM sa nič nezapísalo.");
+        return kExitUsage;
+      }
+      std::fclose(f);
+    }
     std::string refusal;
     const auto typed = ReadPassword(options->passwordFile, &refusal);
-    if (!typed || !IsImagePassword(*typed)) {
-      Error(refusal.empty() ? kWrongPasswordText : refusal);
+    if (!refusal.empty()) {
+      Error(refusal);
+      return kExitUsage;
+    }
+    if (!typed) {
+      Error(options->passwordFile == "-" ? std::string("heslo nebolo zadané. Do FM sa nič nezapísalo.")
+                                         : options->passwordFile + ": súbor s heslom je prázdny. Do FM sa nič nezapísalo.");
+      return kExitUsage;
+    }
+    if (!IsImagePassword(*typed)) {
+      Error(kWrongPasswordText);
       return kExitUsage;
     }
     password = *typed;
@@ -246,12 +306,8 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
   const PortSettings settings = ReadPortSettings(ini);
   const uint8_t freeCell = ReadFreeCellValue(ini);
 
-  // One copy talks to the module: a window that is running holds the port.
-  const SingleInstanceLock lock = SingleInstanceLock::Acquire("KR5100SK");
-  if (lock.alreadyRunning()) {
-    Error("Tato aplikacia je uz spustena");
-    return kExitFailed;
-  }
+  // No single-instance lock here: the port's own lock (taken when it opens)
+  // keeps two programs off one port, and a running window holds only its own.
 
   // KR5100SK_TRACE or the settings' switch: a failed batch run can be traced.
   std::shared_ptr<WireTrace> trace;

@@ -58,3 +58,19 @@ void WritePortSettings(IniProfile& ini, const PortSettings& s) {
   ini.WriteBool(kEdit, "AutoRecode", s.autoRecode);
   ini.WriteBool(kTrace, "WireTrace", s.wireTrace);
 }
+
+std::string StartBaudText(int baud) {
+  return baud == 9600 || baud == 57600 || baud == 115200 ? std::to_string(baud) : std::string();
+}
+
+bool RememberFoundPlace(const std::string& settingsPath, const std::string& port, int baud) {
+  IniProfile ini;
+  if (port.empty() || !ini.Load(settingsPath)) return false;
+  const std::string speed = StartBaudText(baud);
+  const bool samePort = ini.ReadString(kStart, "Port", kDefaultStartPort) == port;
+  const bool sameSpeed = speed.empty() || ini.ReadString(kStart, "BaudRate", "9600") == speed;
+  if (samePort && sameSpeed) return true;
+  ini.WriteString(kStart, "Port", port);
+  if (!speed.empty()) ini.WriteString(kStart, "BaudRate", speed);
+  return ini.Save(settingsPath);
+}

@@ -32,3 +32,12 @@ void ApplyPortSettings(TRFPort& port, const PortSettings& settings);
 // What "Nastav" writes: everything but [Port] Baud (and [Edit] p_free, which
 // is not part of PortSettings).
 void WritePortSettings(IniProfile& ini, const PortSettings& settings);
+
+// The text StartBaudCB offers for a speed ("9600", "57600", "115200"); "" for others.
+std::string StartBaudText(int baud);
+
+// Keeps where the module was found as [Start] Port and BaudRate (the speed
+// only when the start list offers it), so that the next scan tries there
+// first. Only a settings file that exists and reads is rewritten, and only
+// when something changed; true when the file holds the place afterwards.
+bool RememberFoundPlace(const std::string& settingsPath, const std::string& port, int baud);

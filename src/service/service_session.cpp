@@ -16,6 +16,7 @@ class QuietDetectUi : public DetectUi {
   void SetSpeed(int) override {}
   void ShowProbing(const std::string&) override {}
   void ShowNotFound() override {}
+  void ShowPortProblems(const std::vector<std::string>& texts) override { problems = texts; }
   void ShowIdentity(const std::string& reply) override { found.identity = reply; }
   void ShowCardSerial(uint32_t serial) override { found.cardSerial = serial; }
   void ShowConnected(const std::string& port) override {
@@ -25,6 +26,7 @@ class QuietDetectUi : public DetectUi {
 
   FoundModule found;
   bool connected = false;
+  std::vector<std::string> problems;
 
  private:
   DetectStartSettings start_;
@@ -68,7 +70,9 @@ std::optional<FoundModule> ServiceSession::Find(TDetectMode mode, const DetectSt
     FMDetectThread search(mode, port_, owner_, ui, enumerator_);
     search.Join();
   }
+  portProblems_ = ui.problems;
   if (!ui.connected) return std::nullopt;
+  ui.found.baud = port_.BaudRate();
   return ui.found;
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/block_protocol.h"
 #include "link/fm_detect_thread.h"
@@ -32,6 +33,7 @@ struct PortSettings;
 // What the search found.
 struct FoundModule {
   std::string port;
+  int baud = 0;                        // the speed it answered at
   std::string identity;                // the identity reply, as the window's FMVersion shows it
   std::optional<uint32_t> cardSerial;  // only a scan asks for it
 };
@@ -48,6 +50,8 @@ class ServiceSession {
 
   // The window's search with these start settings, waited for.
   std::optional<FoundModule> Find(TDetectMode mode, const DetectStartSettings& start);
+  // Why ports of the last search could not be used ("Port X neexistuje", ...).
+  const std::vector<std::string>& portProblems() const { return portProblems_; }
 
   // Reads or writes [range.first, range.last) of an image through its worker.
   bool ReadEeprom(AddressRange range);
@@ -90,6 +94,7 @@ class ServiceSession {
   bool Transfer(TransferWorker& worker, AddressRange range);
 
   PortEnumerator* enumerator_;
+  std::vector<std::string> portProblems_;
   LinkFlags link_;
   LinkOwner owner_{link_};
   Done done_;

@@ -13,6 +13,7 @@
 #include "app/dm1.h"
 #include "app/form_wait_r.h"
 #include "app/hl_form.h"
+#include "app/message_label.h"
 #include "app/status_panels.h"
 #include "app_test_support.h"
 #include "firmware/flash_page.h"
@@ -145,6 +146,29 @@ TEST_F(FlashTab, ProgrammingKeepsTheWindowRepainting) {
   EXPECT_EQ(std::vector<uint8_t>(flash.begin(), flash.begin() + static_cast<std::ptrdiff_t>(file.size())), file);
   EXPECT_EQ(dialogs.asked().back().text, "Flash OK");
   EXPECT_TRUE(page->terminalAttached());
+}
+
+TEST_F(FlashTab, ANewRunTakesAnEarlierRunsErrorAway) {
+  form->pages()->setCurrentIndex(form->pageIndex("FLASH"));
+  ASSERT_TRUE(page->flashButton()->isEnabled());
+  const std::string missing = dir.file("none.bin");
+  page->fileEdit()->setText(QString::fromStdString(missing));
+  page->flashButton()->click();
+  EXPECT_EQ(dialogs.asked().back().text, "Súbor " + missing + " neexistuje.");
+  StatusMessageLabel* label = form->statusPanels().messageLabel();
+  ASSERT_TRUE(PumpUntil([&] { return label->isVisible() && label->text() == "Chyba programovania"; }, 10000));
+
+  // The next run, answered No at the version question, reports nothing: the
+  // old error is gone with its start.
+  const std::vector<uint8_t> file = FormAFile(1026);
+  const std::string path = dir.file("fw.bin");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                              static_cast<std::streamsize>(file.size()));
+  page->fileEdit()->setText(QString::fromStdString(path));
+  dialogs.answer(kNo);
+  page->flashButton()->click();
+  EXPECT_EQ(dialogs.asked().back().text.rfind("Naozaj si prajete zapísat firmware? Verzia :", 0), 0u);
+  EXPECT_FALSE(label->isVisible());
 }
 
 }  // namespace

@@ -126,6 +126,20 @@ TEST_F(PortStatusTest, APortThatRefusesTheUserIsToldInTheTooltipAndTheConnection
   }
 }
 
+TEST_F(PortStatusTest, APortThatDoesNotExistIsNamedAfterTheStartUpSearch) {
+  const std::string nope = dir.file("ttyNOPE");
+  ports.list = {};
+  Create(Settings(nope));
+  ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
+  const QString text = QString::fromStdString("Port " + nope + " neexistuje");
+  TStatusPanels& panels = form->statusPanels();
+  EXPECT_EQ(panels.panel2Text(), "FM nepripojený");
+  EXPECT_EQ(panels.portProblems(), QStringList{text});
+  EXPECT_EQ(panels.findChild<QLabel*>("ConnectionPanel")->toolTip(), text);
+  EXPECT_EQ(MenuTexts().first(), text + " (disabled)");
+  EXPECT_EQ(form->expertPage().StartPortCB->currentIndex(), -1);
+}
+
 TEST_F(PortStatusTest, AHungUpLineMeansNotConnectedUntilTheModuleIsFoundAgain) {
   // The configured port is a stable name (as /dev/serial/by-id gives) for the adapter.
   const std::string link = dir.file("adapter");

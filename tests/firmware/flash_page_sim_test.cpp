@@ -9,6 +9,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "boot_file.h"
+#include "firmware/firmware_file.h"
 #include "firmware/firmware_images.h"
 #include "firmware/flash_page.h"
 #include "firmware/flash_terminal.h"
@@ -157,12 +159,17 @@ TEST_F(FlashPageSim, WritesTheFirmwareBlockByBlockThenEscE) {
     EXPECT_EQ(asked[0].top, w.top() + w.height() / 2 - 30);
     EXPECT_EQ(asked[1].left, -1);  // default position
     EXPECT_TRUE(statusSaw("Flash OK"));
-    EXPECT_EQ(page->progressBar()->value(), 0);
+    // The bar ends full, with the run's average rate and no time left.
     EXPECT_EQ(page->progressBar()->maximum(), static_cast<int>(size - 2));
+    EXPECT_EQ(page->progressBar()->value(), page->progressBar()->maximum());
+    EXPECT_TRUE(page->progressBar()->text().startsWith(QStringLiteral("100 %"))) << page->progressBar()->text().toStdString();
+    EXPECT_TRUE(page->progressBar()->text().endsWith(QStringLiteral(" B/s"))) << page->progressBar()->text().toStdString();
+    EXPECT_EQ(host.messagesCleared, 1);  // the run began by taking an earlier message away
     EXPECT_TRUE(page->terminalAttached());
     EXPECT_EQ(session->port().BaudRate(), 9600);
     EXPECT_EQ(host.speedSteps, std::vector<int>{9600});
     host.speedSteps.clear();
+    host.messagesCleared = 0;
     page.reset();
     session.reset();
   }
@@ -170,13 +177,17 @@ TEST_F(FlashPageSim, WritesTheFirmwareBlockByBlockThenEscE) {
 
 TEST_F(FlashPageSim, OldBootLoaderIsReplacedFirst) {
   start("BOOT KB5100");
-  const std::vector<uint8_t> boot = BootLoaderFile(900);
+  // What "kr5100-sim --write-boot-file" writes for the demo.
+  const std::vector<uint8_t> boot = demoBootLoaderFile();
+  ASSERT_EQ(CheckBootLoaderFile(boot), FileFault::None);
+  ASSERT_EQ(boot.size(), 2050u);
   putBootLoader(boot);
   const std::vector<uint8_t> file = FormBFile(1100, "34");
   chooseFile(file);
   page->FlashBtnClick();
   EXPECT_EQ(session->sim().commandLog(),
-            (std::vector<std::string>{"ESC I", "ESC S F 00000000", "ESC S F 00000200", "ESC E (boot loader replaced)",
+            (std::vector<std::string>{"ESC I", "ESC S F 00000000", "ESC S F 00000200", "ESC S F 00000400",
+                                      "ESC S F 00000600", "ESC S F 00000800", "ESC E (boot loader replaced)",
                                       "ESC S F 00000000", "ESC S F 00000200", "ESC S F 00000400",
                                       "ESC E (firmware started)"}));
   session->sim().withCore([](ModuleCore& core) { EXPECT_EQ(core.bootLoaderUpdates, 1); });
@@ -195,15 +206,19 @@ TEST_F(FlashPageSim, BadFilesAreRefusedBeforeAnyBlock) {
   std::vector<uint8_t> badCrc = FormAFile(1026);
   badCrc[10] ^= 0xFF;
   std::vector<uint8_t> noMarker = WithCrc(PatternImage(1024));
+  const std::string bad = "Chybný flash súbor !\n";
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
     std::vector<std::string> boxes;
   } cases[] = {
-      {"wrong CRC", badCrc, {"Chybný flash súbor !"}},
-      {"no identification", noMarker, {"Chybný flash súbor !"}},
-      {"oversized image", FormAFile(50003), {"Chybný flash súbor !"}},
-      {"one byte", {0x42}, {}},
+      {"wrong CRC", badCrc, {bad + "Kontrolný súčet (CRC) na konci súboru nesúhlasí s jeho obsahom."}},
+      {"no identification", noMarker, {bad + "V súbore chýba označenie KB5100 (od bajtu 180 ani 181)."}},
+      {"image one byte too long", FormAFile(50003),
+       {bad + "Súbor je príliš dlhý: 50003 B, najviac 50002 B (obraz 50000 B a 2 B CRC)."}},
+      {"valid but 60 kB", FormAFile(60000),
+       {bad + "Súbor je príliš dlhý: 60000 B, najviac 50002 B (obraz 50000 B a 2 B CRC)."}},
+      {"one byte", {0x42}, {bad + "Súbor má 1 B; flash súbor má obraz a 2 bajty CRC."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +226,7 @@ TEST_F(FlashPageSim, BadFilesAreRefusedBeforeAnyBlock) {
     chooseFile(c.file);
     page->FlashBtnClick();
     EXPECT_EQ(texts(), c.boxes);
-    if (!c.boxes.empty()) EXPECT_EQ(session->dialogs.asked()[0].buttons, static_cast<unsigned>(kAbort));
+    EXPECT_EQ(session->dialogs.asked()[0].buttons, static_cast<unsigned>(kAbort));
     EXPECT_TRUE(statusSaw("Chyba programovania"));
     EXPECT_EQ(session->sim().commandLog(), std::vector<std::string>{"ESC I"});
     EXPECT_TRUE(page->terminalAttached());
@@ -220,19 +235,22 @@ TEST_F(FlashPageSim, BadFilesAreRefusedBeforeAnyBlock) {
   }
 }
 
-TEST_F(FlashPageSim, MissingFileOrWrongBannerGivesUpWithoutABox) {
+TEST_F(FlashPageSim, AMissingFileIsNamedAWrongBannerGivesUpWithoutABox) {
   start();
   page->fileEdit()->setText(QString::fromStdString(dir.path("none.bin")));
   page->FlashBtnClick();
-  EXPECT_TRUE(texts().empty());
+  page->fileEdit()->clear();
+  page->FlashBtnClick();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Súbor " + dir.path("none.bin") + " neexistuje.",
+                                               "Nie je zadaný flash súbor."}));
   EXPECT_TRUE(statusSaw("Chyba programovania"));
-  EXPECT_EQ(session->sim().commandLog(), std::vector<std::string>{"ESC I"});
+  EXPECT_EQ(session->sim().commandLog(), (std::vector<std::string>{"ESC I", "ESC I"}));
 
   session->sim().setBootBanner("HELLO");
   chooseFile(FormAFile(1026));
   page->FlashBtnClick();
-  EXPECT_TRUE(texts().empty());
-  EXPECT_EQ(session->sim().commandLog(), (std::vector<std::string>{"ESC I", "ESC I"}));
+  EXPECT_EQ(texts().size(), 2u);
+  EXPECT_EQ(session->sim().commandLog(), (std::vector<std::string>{"ESC I", "ESC I", "ESC I"}));
 }
 
 TEST_F(FlashPageSim, NoToTheVersionQuestionSendsNothingMore) {
@@ -261,14 +279,17 @@ TEST_F(FlashPageSim, RefusedBlockShowsTransferErrorAndSendsNoEscE) {
 TEST_F(FlashPageSim, BootLoaderFileProblems) {
   start("BOOT KB5100");
   chooseFile(FormAFile(1026));
-  // Missing: give up quietly after the notice.
+  // Missing: the folders looked in are named after the notice.
+  page->setBootLoaderFolders(QString::fromStdString(dir.path("prog")), {QString::fromStdString(dir.path("share"))});
   page->FlashBtnClick();
-  EXPECT_EQ(texts().size(), 1u);
+  ASSERT_EQ(texts().size(), 2u);
+  EXPECT_EQ(texts()[1], "Súbor bootkb6100.bin sa nenašiel. Hľadaný v priečinkoch:\n" + dir.path("prog") + "\n" +
+                            dir.path("share"));
   EXPECT_TRUE(statusSaw("Chyba programovania"));
   // Without its marker: refused.
   putBootLoader(FormAFile(900));
   page->FlashBtnClick();
-  EXPECT_EQ(texts().back(), "Chybný flash Boot súbor !");
+  EXPECT_EQ(texts().back(), "Chybný flash Boot súbor !\nV súbore chýba označenie BOOT_F (od bajtu 180).");
   // The notice closed other than with OK: nothing is sent.
   putBootLoader(BootLoaderFile(900));
   session->dialogs.answer(kCancel);

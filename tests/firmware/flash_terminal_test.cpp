@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "support/fake_page_host.h"
+#include "support/fixed_width.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(FlashTerminal, BlackFixedWidthWithBothScrollBars) {
   FlashTerminal t;
   EXPECT_EQ(t.palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
   EXPECT_EQ(t.palette().color(QPalette::Active, QPalette::Text), QColor(Qt::white));
-  EXPECT_TRUE(QFontInfo(t.font()).fixedPitch());
+  EXPECT_TRUE(DrawsFixedWidth(t));
   EXPECT_EQ(t.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(t.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(t.lineWrapMode(), QPlainTextEdit::NoWrap);

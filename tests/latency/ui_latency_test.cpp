@@ -11,6 +11,7 @@
 
 #include "app/form_wait_r.h"
 #include "app/app_test_support.h"
+#include "latency/latency_probe.h"
 #include "editors/currency_page.h"
 #include "editors/rounding_page.h"
 #include "fiscal/eeprom_page.h"
@@ -19,24 +20,6 @@
 #include "support/sim_session.h"
 
 namespace {
-
-// A zero-interval timer that notes the longest gap between its runs.
-class LatencyProbe {
- public:
-  LatencyProbe() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (clock_.isValid()) longest_ = std::max(longest_, clock_.restart());
-      else clock_.start();
-    });
-    timer_.start(0);
-  }
-  qint64 longestGapMs() const { return longest_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
 
 // A session whose pages wait in the tool's own wait box.
 struct WindowSession {

@@ -12,10 +12,49 @@ FakeModule::FakeModule(PtyPeer& peer, FakeModuleOptions options)
       options_(std::move(options)),
       badCrcLeft_(options_.badCrcBlocks),
       nakLeft_(options_.nakSendings) {
+  if (options_.replyDelay.count() > 0)
+    outboxThread_ = std::jthread([this](std::stop_token stop) { RunOutbox(stop); });
   peer_.SetHandler([this](PtyPeer& p, uint8_t b) { OnByte(p, b); });
 }
 
-FakeModule::~FakeModule() { peer_.SetHandler(nullptr); }
+FakeModule::~FakeModule() {
+  peer_.SetHandler(nullptr);
+  if (outboxThread_.joinable()) {
+    outboxThread_.request_stop();
+    outboxThread_.join();
+  }
+}
+
+void FakeModule::Answer(std::vector<uint8_t> bytes) {
+  if (options_.replyDelay.count() <= 0) {
+    peer_.Send(bytes);
+    return;
+  }
+  {
+    std::lock_guard lock(outboxMutex_);
+    outbox_.emplace_back(std::chrono::steady_clock::now() + options_.replyDelay, std::move(bytes));
+  }
+  outboxCv_.notify_all();
+}
+
+void FakeModule::RunOutbox(std::stop_token stop) {
+  std::unique_lock lock(outboxMutex_);
+  while (!stop.stop_requested()) {
+    if (outbox_.empty()) {
+      outboxCv_.wait(lock, stop, [&] { return !outbox_.empty(); });
+      continue;
+    }
+    const auto due = outbox_.front().first;
+    outboxCv_.wait_until(lock, stop, due, [] { return false; });
+    if (stop.stop_requested()) return;
+    if (std::chrono::steady_clock::now() < due) continue;
+    std::vector<uint8_t> bytes = std::move(outbox_.front().second);
+    outbox_.pop_front();
+    lock.unlock();
+    peer_.Send(bytes);
+    lock.lock();
+  }
+}
 
 std::vector<uint8_t> FakeModule::BlockData(uint32_t address) {
   std::vector<uint8_t> data(512);
@@ -38,10 +77,13 @@ void FakeModule::OnByte(PtyPeer& peer, uint8_t b) {
       if (b == 'i') {
         if (options_.onIdentify) options_.onIdentify(peer.LineSpeed());
         const bool speedOk = options_.onlyAtSpeed == 0 || peer.LineSpeed() == options_.onlyAtSpeed;
-        if (options_.answerIdentity && speedOk) peer.Send(options_.identity);
+        if (options_.answerIdentity && speedOk)
+          Answer(std::vector<uint8_t>(options_.identity.begin(), options_.identity.end()));
       } else if (b == '@') {
-        if (options_.answerCardQuery)
-          peer.Send(std::vector<uint8_t>(options_.card.begin(), options_.card.end()));
+        if (options_.onCardQuery) options_.onCardQuery(peer.LineSpeed());
+        const bool speedOk = options_.onlyAtSpeed == 0 || peer.LineSpeed() == options_.onlyAtSpeed;
+        if (options_.answerCardQuery && speedOk)
+          Answer(std::vector<uint8_t>(options_.card.begin(), options_.card.end()));
       } else if (b == 'R') {
         peer.Send(std::vector<uint8_t>{kAck});
         frame_.clear();

@@ -3,6 +3,11 @@
 // the tests need. Deliberately small: only what the link layer exchanges.
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <stop_token>
+#include <thread>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -21,6 +26,10 @@ struct FakeModuleOptions {
   bool staleByteAfterBadBlock = false;  // ...followed by one byte that a purge must discard
   int nakSendings = 0;            // the first n write blocks are answered NAK
   std::function<void(int speed)> onIdentify;  // told the line speed of each ESC 'i'
+  std::function<void(int speed)> onCardQuery;  // told the line speed of each ESC '@'
+  // Answers ESC 'i' and ESC '@' this late. The speed is judged when the
+  // command arrives; the module goes on listening meanwhile.
+  std::chrono::milliseconds replyDelay{0};
 };
 
 class FakeModule {
@@ -36,6 +45,9 @@ class FakeModule {
  private:
   enum class State { Idle, Esc, ReadHeader, WriteBlock };
   void OnByte(PtyPeer& peer, uint8_t b);
+  // Sends an answer now, or after replyDelay from the outbox thread.
+  void Answer(std::vector<uint8_t> bytes);
+  void RunOutbox(std::stop_token stop);
 
   PtyPeer& peer_;
   FakeModuleOptions options_;
@@ -45,4 +57,8 @@ class FakeModule {
   int nakLeft_;
   mutable std::mutex mutex_;
   std::vector<std::vector<uint8_t>> writeBlocks_;
+  std::mutex outboxMutex_;
+  std::condition_variable_any outboxCv_;
+  std::deque<std::pair<std::chrono::steady_clock::time_point, std::vector<uint8_t>>> outbox_;
+  std::jthread outboxThread_;
 };

@@ -112,9 +112,15 @@ TEST(FMDetectTest, ScanTriesEveryPortAtOneSpeedBeforeTheNext) {
   search.Join();
 
   {
+    // The ports of one speed are probed at once, so only the speeds keep an order.
     std::lock_guard lock(logMutex);
-    EXPECT_EQ(probes, (std::vector<std::pair<int, int>>{
-                          {0, 9600}, {1, 9600}, {2, 9600}, {0, 57600}, {1, 57600}, {2, 57600}}));
+    ASSERT_EQ(probes.size(), 6u);
+    std::vector<std::pair<int, int>> first(probes.begin(), probes.begin() + 3);
+    std::vector<std::pair<int, int>> second(probes.begin() + 3, probes.end());
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, (std::vector<std::pair<int, int>>{{0, 9600}, {1, 9600}, {2, 9600}}));
+    EXPECT_EQ(second, (std::vector<std::pair<int, int>>{{0, 57600}, {1, 57600}, {2, 57600}}));
   }
   EXPECT_TRUE(flags.ConnectionState.load());
   EXPECT_EQ(flags.CardSerial.load(), 123456u);
@@ -282,10 +288,36 @@ TEST(FMDetectTest, APortThatRefusesUsIsToldOncePerSearch) {
                                (busy ? ": používa ho iný program" : ": prístup odmietnutý");
       EXPECT_EQ(Count(events, text), 1);
       EXPECT_EQ(Count(events, "problem"), 1);
-      EXPECT_EQ(Count(events, "probing"), mode == TDetectMode::dmAllPorts ? 3 : 1);
+      // A scan: the last place, the quick pass at three speeds, then the full search at three.
+      EXPECT_EQ(Count(events, "probing"), mode == TDetectMode::dmAllPorts ? 7 : 1);
       EXPECT_EQ(events.back(), "not found");
       EXPECT_FALSE(flags.ConnectionState.load());
     }
+  }
+}
+
+TEST(FMDetectTest, APortThatDoesNotExistIsNamed) {
+  const std::string nope =
+      (std::filesystem::temp_directory_path() / ("kr-ttyNOPE-" + std::to_string(::getpid()))).string();
+  // Named by the settings and tried; or named by the settings but missing from
+  // the Expert page's list, so that nothing is selected.
+  const DetectStartSettings cases[] = {{false, nope, 0, ""}, {false, "", 0, nope}};
+  for (const DetectStartSettings& settings : cases) {
+    SCOPED_TRACE(settings.port.empty() ? "not in the list" : "selected");
+    ListEnumerator enumerator({});
+    TRFPort port;
+    port.SetTimeouts(ProbeTimeouts());
+    LinkFlags flags;
+    LinkOwner owner(flags);
+    RecordingUi ui;
+    ui.settings = settings;
+    FMDetectThread search(TDetectMode::dmStartUp, port, owner, ui, &enumerator);
+    ASSERT_TRUE(SearchEnds(flags));
+    search.Join();
+    const std::vector<std::string> events = ui.Events();
+    EXPECT_EQ(Count(events, "problem Port " + nope + " neexistuje"), 1);
+    EXPECT_EQ(Count(events, "problem"), 1);
+    EXPECT_EQ(events.back(), "not found");
   }
 }
 
@@ -307,8 +339,10 @@ TEST(FMDetectTest, ADeviceReachedByTwoNamesIsProbedOnce) {
   search.Join();
   std::filesystem::remove(link);
   const std::vector<std::string> events = ui.Events();
-  EXPECT_EQ(Count(events, "probing"), 3);  // one device, three speeds
-  EXPECT_EQ(Count(events, "probing " + peer.Path()), 3);
+  // The last place by its link, then one device at three speeds in each pass.
+  EXPECT_EQ(Count(events, "probing"), 7);
+  EXPECT_EQ(Count(events, "probing " + link), 1);
+  EXPECT_EQ(Count(events, "probing " + peer.Path()), 6);
 }
 
 TEST(DetectTextsTest, CardSerialAndPortNames) {
@@ -320,6 +354,8 @@ TEST(DetectTextsTest, CardSerialAndPortNames) {
   EXPECT_EQ(PanelPortName("/dev/pts/3"), "pts/3");
   EXPECT_EQ(PanelPortName("COM12"), "COM12");
   EXPECT_EQ(ProbingText("/dev/ttyS0"), "Vyhľadávám FM na ttyS0...");
+  EXPECT_EQ(ProbingText(std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/pts/3"}),
+            "Vyhľadávám FM na ttyS0, ttyUSB0, pts/3...");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "reports/closings_page.h"
 #include "support/fake_page_host.h"
 #include "support/fixed_clock.h"
+#include "support/fixed_width.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(ClosingsPage, ControlsAndDefaults) {
 
   EXPECT_TRUE(p.output()->isReadOnly());
   EXPECT_EQ(p.output()->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_TRUE(p.output()->font().fixedPitch() || QFontInfo(p.output()->font()).fixedPitch());
+  EXPECT_TRUE(DrawsFixedWidth(*p.output()));
   EXPECT_EQ(menuTexts(p.reportMenu()),
             (std::vector<QString>{"Info <ESC>I", "Posledný doklad <ESC>Q", "-", "Denná uzávierka",
                                   "Priebežná uzávierka (X)", "-", "Posledná denná", "Posledný bloček"}));

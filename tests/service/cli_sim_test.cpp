@@ -17,6 +17,7 @@
 #include "model/memory_image.h"
 #include "module_core.h"
 #include "module_simulator.h"
+#include "link/trf_port.h"
 #include "service/single_instance.h"
 #include "support/child_process.h"
 #include "support/scratch_files.h"
@@ -221,8 +222,9 @@ TEST_F(CliOnSimulator, CompareListsExactlyTheFieldsThatDiffer) {
   const std::string fileLevel = "DPH" + std::to_string(file[eeprom::kE_zaokr_cb.address] + 1);
   WriteFileBytes(dir_.path("changed.bin"), file);
 
+  // 3: the module differs from the file, so that a script can tell.
   const ChildResult changed = Run({"--compare", dir_.path("changed.bin")});
-  ASSERT_EQ(changed.status, 0) << changed.err;
+  ASSERT_EQ(changed.status, 3) << changed.err;
   EXPECT_EQ(std::count(changed.out.begin(), changed.out.end(), '\n'), 2) << changed.out;
   EXPECT_NE(changed.out.find("(e_zaokr_cb): modul \"" + moduleLevel + "\", súbor \"" + fileLevel + "\""),
             std::string::npos)
@@ -246,20 +248,67 @@ TEST_F(CliOnSimulator, ASilentModuleEndsWithStatusOneWithinTheTimeOuts) {
 
   const ChildResult nowhere = Run({"--identify", "--port", dir_.path("no-such-port")});
   EXPECT_EQ(nowhere.status, 1);
+  EXPECT_NE(nowhere.err.find("Port " + dir_.path("no-such-port") + " neexistuje"), std::string::npos) << nowhere.err;
 }
 
-TEST_F(CliOnSimulator, AFileThatCannotBeWrittenOrARunningCopyEndWithStatusOne) {
-  const ChildResult unwritable = Run({"--backup", dir_.path("no-such-dir/backup.bin")});
-  EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.err.find("Chyba načítania"), std::string::npos) << unwritable.err;
-
-  // A copy that is running holds the serial line.
-  const SingleInstanceLock held = SingleInstanceLock::Acquire("KR5100SK", dir_.path("."));
-  ASSERT_EQ(held.state(), SingleInstanceLock::State::Acquired);
+TEST_F(CliOnSimulator, EachRefusalSaysWhatIsWrongBeforeAnyTraffic) {
+  WriteFileBytes(dir_.path("short.bin"), std::vector<uint8_t>(100, 0x42));
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WritePrivateText(dir_.path("empty"), "");  // only its owner may read it: refused for being empty
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+    const char* mustNotSay;
+  };
+  const std::vector<Case> cases = {
+      {{"--backup", dir_.path("no-such-dir/backup.bin")},
+       "priečinok", "Chyba načítania"},
+      {{"--backup", dir_.path(".")}, "je to priečinok", ""},
+      {{"--restore", dir_.path("image.bin"), "--password-file", dir_.path("no-password")},
+       "súbor s heslom sa nedá otvoriť", "Nesprávne zadané heslo"},
+      {{"--restore", dir_.path("image.bin"), "--password-file", dir_.path("empty")},
+       "súbor s heslom je prázdny", "Nesprávne zadané heslo"},
+      {{"--compare", dir_.path("short.bin")}, "nie je úplný obraz EEPROM (100 z 32593 bajtov)", "nezapísalo"},
+      {{"--compare", dir_.path("none.bin")}, "súbor neexistuje", "nezapísalo"},
+  };
   sim_.clearLogs();
-  const ChildResult second = Run({"--identify"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const ChildResult r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    if (*c.mustNotSay) EXPECT_EQ(r.err.find(c.mustNotSay), std::string::npos) << r.err;
+    EXPECT_LT(r.elapsed, 5s);
+  }
+  EXPECT_NE(Run({"--backup", dir_.path("no-such-dir/backup.bin")}).err.find("no-such-dir neexistuje"), std::string::npos);
+
+  // A settings file named on the command line must exist; none is made up.
+  const ChildResult typo =
+      RunChild(KR5100SK_EXE, {"--identify", "--settings", dir_.path("typo.ini")}, dir_.path("."));
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_NE(typo.err.find(dir_.path("typo.ini") + ": súbor nastavení neexistuje"), std::string::npos) << typo.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path("typo.ini")));
+  EXPECT_LT(typo.elapsed, 5s);
+  EXPECT_TRUE(sim_.commandLog().empty());
+}
+
+TEST_F(CliOnSimulator, ARunningWindowDoesNotStopItButAPortInUseDoes) {
+  // The window's single-instance lock is the window's own.
+  const SingleInstanceLock window = SingleInstanceLock::Acquire("KR5100SK", dir_.path("."));
+  ASSERT_EQ(window.state(), SingleInstanceLock::State::Acquired);
+  const ChildResult beside = Run({"--identify"});
+  EXPECT_EQ(beside.status, 0) << beside.err;
+
+  // Another program on the module's port: that port is never shared.
+  TRFPort holder;
+  holder.SetPort(sim_.portPath());
+  holder.Open();
+  ASSERT_TRUE(holder.Connected());
+  sim_.clearLogs();
+  const ChildResult second = Run({"--identify", "--port", sim_.portPath()});
   EXPECT_EQ(second.status, 1);
-  EXPECT_NE(second.err.find("Tato aplikacia je uz spustena"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("Port " + sim_.portPath() + ": používa ho iný program"), std::string::npos)
+      << second.err;
   EXPECT_TRUE(sim_.commandLog().empty());
 }
 

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "boot_file.h"
+#include "link/block_protocol.h"
 #include "sim_cli.h"
 
 TEST(SimCommandLine, ReadsEveryOption) {
@@ -46,4 +54,24 @@ TEST(SimCommandLine, RefusesBadArguments) {
     EXPECT_FALSE(parseSimCommandLine(args, cl, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(SimCommandLine, WritesABootLoaderFileForTheDemo) {
+  const std::string path = "/tmp/kr-boot-" + std::to_string(::getpid()) + ".bin";
+  SimCommandLine cl;
+  std::string error;
+  ASSERT_TRUE(parseSimCommandLine({"--write-boot-file", path}, cl, error)) << error;
+  EXPECT_EQ(cl.writeBootFile, path);
+  ASSERT_TRUE(writeBootLoaderFile(path, error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::remove(path.c_str());
+  EXPECT_EQ(bytes, demoBootLoaderFile());
+  ASSERT_EQ(bytes.size(), 2050u);
+  // The image, "BOOT_F" at 180, its CRC high byte first.
+  EXPECT_EQ(std::string(bytes.begin() + 180, bytes.begin() + 186), "BOOT_F");
+  const uint16_t crc = BlockCrcOf(bytes.data(), bytes.size() - 2);
+  EXPECT_EQ(bytes[2048], crc >> 8);
+  EXPECT_EQ(bytes[2049], crc & 0xFF);
+  EXPECT_FALSE(writeBootLoaderFile("/nonexistent-folder/boot.bin", error));
 }

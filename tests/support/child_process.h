@@ -31,10 +31,12 @@ inline std::string SlurpFile(const std::string& path) {
 }
 
 // scratch: a folder for the output files; also the child's XDG_RUNTIME_DIR,
-// so its single-instance lock belongs to this test alone.
+// so its single-instance lock belongs to this test alone. extraEnv: further
+// NAME=value entries (a DISPLAY, for instance).
 inline ChildResult RunChild(const std::string& exe, const std::vector<std::string>& args,
                             const std::string& scratch, const std::string& stdinPath = "/dev/null",
-                            std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+                            std::chrono::milliseconds deadline = std::chrono::seconds(60),
+                            const std::vector<std::string>& extraEnv = {}) {
   const std::string outPath = scratch + "/child.out", errPath = scratch + "/child.err";
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -45,6 +47,7 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
     env.push_back(v);
   }
   env.push_back("XDG_RUNTIME_DIR=" + scratch);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

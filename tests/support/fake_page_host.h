@@ -138,6 +138,7 @@ class FakePageHost : public PageHost, public LinkControls {
   QWidget* mainWindow() override { return window; }
   // The FLASH page's calls, recorded.
   void StopSearch() override { ++stopSearchCalls; }
+  void ClearMessage() override { ++messagesCleared; }
   void StartSearch(TDetectMode mode) override { searchModes.push_back(mode); }
   void SpeedStep(int baud) override { speedSteps.push_back(baud); }
   QStringList SerialPorts() override { return serialPorts; }
@@ -180,6 +181,7 @@ class FakePageHost : public PageHost, public LinkControls {
 
   // What the pages told the host.
   int stopSearchCalls = 0;
+  int messagesCleared = 0;
   std::vector<TDetectMode> searchModes;
   std::vector<int> speedSteps;
   QString linkPort, linkText;

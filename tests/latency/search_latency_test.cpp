@@ -1,0 +1,106 @@
+// The whole program while its start-up scan looks for the module behind silent
+// ports (default time-outs): the window keeps handling its events, the module
+// is found and its place kept for the next start, and closing the window ends
+// a search at once.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+
+#include "app/app_test_support.h"
+#include "app/dm1.h"
+#include "app/expert_page.h"
+#include "app/form_wait_r.h"
+#include "app/hl_form.h"
+#include "app/status_panels.h"
+#include "latency/latency_probe.h"
+#include "link/detect_texts.h"
+#include "module_simulator.h"
+#include "service/ini_profile.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+class ListedPorts : public PortEnumerator {
+ public:
+  std::vector<std::string> list;
+  std::vector<std::string> ports() override { return list; }
+};
+
+// Four simulated lines in list order; the last one holds the module at 115200.
+struct FourLines {
+  FourLines() {
+    for (int i = 0; i < 4; ++i) sims.push_back(std::make_unique<ModuleSimulator>(SimOptions{}));
+    std::sort(sims.begin(), sims.end(), [](const auto& a, const auto& b) { return a->portPath() < b->portPath(); });
+    for (size_t i = 0; i < sims.size(); ++i) {
+      if (i + 1 < sims.size())
+        sims[i]->faults().setSilent(true);
+      else
+        sims[i]->setListenBaud(115200);
+      sims[i]->start();
+      ports.list.push_back(sims[i]->portPath());
+    }
+  }
+  std::vector<std::unique_ptr<ModuleSimulator>> sims;
+  ListedPorts ports;
+};
+
+struct Window {
+  explicit Window(FourLines& lines) {
+    EnsureKrApp();
+    // The default port time-outs; no start port, so the scan has no last place.
+    settings = dir.write("kr5100sk.INI", "[Start]\nAutoDetect=1\nPort=\nBaudRate=9600\n");
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, settings);
+    form->show();
+    box = std::make_unique<TFormWaitR>(form.get());
+    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{settings, &lines.ports, &dialogs});
+  }
+  ~Window() {
+    dm.reset();
+    box.reset();
+    form.reset();
+  }
+  ScratchDir dir;
+  std::string settings;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<THlForm> form;
+  std::unique_ptr<TFormWaitR> box;
+  std::unique_ptr<TDM1> dm;
+};
+
+TEST(SearchLatency, TheStartUpScanFindsTheModuleWithoutHoldingTheWindow) {
+  FourLines lines;
+  LatencyProbe probe;
+  Window w(lines);
+  const std::string modulePort = lines.ports.list.back();
+  ASSERT_TRUE(PumpUntil(
+      [&] { return w.dm->linkFlags().ConnectionState.load() && !w.dm->SearchRunning(); }, 20000));
+  EXPECT_EQ(w.form->statusPanels().portText(), QString::fromStdString(PanelPortName(modulePort)));
+  EXPECT_LE(probe.longestGapMs(), 50);
+
+  // Kept for the next start, in the file and on the Expert page.
+  IniProfile ini;
+  ASSERT_TRUE(ini.Load(w.settings));
+  EXPECT_EQ(ini.ReadString("Start", "Port", ""), modulePort);
+  EXPECT_EQ(ini.ReadString("Start", "BaudRate", ""), "115200");
+  const DetectStartSettings start = w.form->expertPage().StartSettings();
+  EXPECT_EQ(start.port, modulePort);
+  EXPECT_EQ(start.baudIndex, 2);
+}
+
+TEST(SearchLatency, ClosingTheWindowEndsASearchAtOnce) {
+  FourLines lines;
+  lines.sims.back()->faults().setSilent(true);  // nothing to find: the search would take minutes
+  Window w(lines);
+  ASSERT_TRUE(PumpUntil([&] {
+    return w.form->statusPanels().panel2Text().startsWith(QStringLiteral("Vyhľadávám FM na"));
+  }));
+  QElapsedTimer took;
+  took.start();
+  w.form->close();
+  EXPECT_FALSE(w.dm->SearchRunning());
+  EXPECT_LT(took.elapsed(), 300);
+}
+
+}  // namespace
