@@ -1,5 +1,6 @@
 #include "fiscal/eeprom_page.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,10 +12,15 @@
 #include <vector>
 
 #include "editors/page_widgets.h"
+#include "fiscal/backup_folder.h"
+#include "fiscal/backup_list.h"
 #include "fiscal/image_compare_list.h"
+#include "model/backup_name.h"
+#include "service/backup_store.h"
 #include "model/image_compare.h"
 #include "transfer/image_backup.h"
 #include "transfer/setup_commands.h"
+#include "transfer/setup_decode.h"
 #include "model/eeprom_map.h"
 #include "model/image_file.h"
 #include "model/memory_image.h"
@@ -80,6 +86,7 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   fileRow->addWidget(BtnCompare);
   fileRow->addStretch();
   compareList = new ImageCompareList(this);
+  backupList = new BackupList(this);
 
   resetGroup = new QGroupBox(QStringLiteral("Master reset"), this);
   resetGroup->setObjectName("resetGroup");
@@ -102,6 +109,7 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fileGroup);
   layout->addWidget(resetGroup);
+  layout->addWidget(backupList, 1);
   layout->addWidget(compareList, 1);
 
   connect(BtnEepromLoad, &QPushButton::clicked, this, [this] { BtnEepromLoadClick(); });
@@ -110,6 +118,9 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   connect(BtnMakeReset, &QPushButton::clicked, this, [this] { BtnMakeResetClick(); });
   connect(BtnCompare, &QPushButton::clicked, this, [this] { BtnCompareClick(); });
   connect(compareList, &ImageCompareList::saveRequested, this, [this] { BtnCompareSaveClick(); });
+  connect(backupList, &BackupList::reloadRequested, this, [this] { BtnBackupsReloadClick(); });
+  connect(backupList, &BackupList::compareRequested, this, [this] { BtnBackupCompareClick(); });
+  connect(backupList, &BackupList::restoreRequested, this, [this] { BtnBackupRestoreClick(); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{BtnResetReload, BtnMakeReset, BtnEepromLoad,
                                                     BtnEepromSave, BtnCompare})
@@ -119,6 +130,11 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   host.RegisterUserModeControl(fileGroup, UserModeAction::Hide);
   host.RegisterUserModeControl(resetGroup, UserModeAction::Hide);
   host.RegisterUserModeControl(compareList, UserModeAction::Hide);
+  // Both act on the module, and only on a chosen backup.
+  const auto chosen = [this] { return backupList->ChosenPath().has_value(); };
+  host.RegisterLinkControl(backupList->BtnBackupCompare, chosen);
+  host.RegisterLinkControl(backupList->BtnBackupRestore, chosen);
+  host.RegisterUserModeControl(backupList, UserModeAction::Hide);
 }
 
 void EepromPage::BtnEepromLoadClick() {
@@ -137,13 +153,16 @@ void EepromPage::BtnEepromLoadClick() {
 
 void EepromPage::BtnEepromSaveClick() {
   if (!servicesReady() || !services().dialogs) return;
-  DeviceServices& s = services();
-  const auto path = s.dialogs->openFile(BinaryFileOpenRequest());
+  const auto path = services().dialogs->openFile(BinaryFileOpenRequest());
   if (!path) return;
+  restoreFromFile(*path);
+}
 
+void EepromPage::restoreFromFile(const std::string& path) {
+  DeviceServices& s = services();
   // Only a complete image may reach the module; a partial one is refused
   // before anything else happens.
-  const ImageFileResult loaded = LoadImageFile(*path, *s.eeprom);
+  const ImageFileResult loaded = LoadImageFile(path, *s.eeprom);
   if (!loaded.ok()) {
     s.dialogs->message(DialogIcon::Error, std::string(), RestoreRefusal(loaded), kOk);
     return;
@@ -155,6 +174,10 @@ void EepromPage::BtnEepromSaveClick() {
     s.dialogs->message(DialogIcon::Warning, std::string(), kWrongPasswordText, kCancel);
     return;
   }
+  // What the module holds is kept before the file replaces it.
+  const auto facts = readModuleFacts();
+  if (!originConfirmed(path, facts)) return;
+  if (!backupBefore(kBackupBeforeRestore, facts)) return;
   if (!sendCommand(ServicePasswordCommand(*password))) {
     // Without the unlock the module would refuse every block.
     if (s.messages) s.messages->ShowError(kWriteErrorText);
@@ -186,6 +209,7 @@ void EepromPage::BtnMakeResetClick() {
   }
   // The module says nothing back, and judges the password itself: only its
   // counter tells whether the reset happened.
+  if (!backupBefore(kBackupBeforeReset)) return;
   const std::optional<int> before = readResetCounter();
   if (!before) return;  // the worker has said why; nothing was sent
   if (!sendCommand(MasterResetCommand(*bytes))) {
@@ -203,11 +227,15 @@ void EepromPage::BtnMakeResetClick() {
 
 void EepromPage::BtnCompareClick() {
   if (!servicesReady() || !services().dialogs) return;
-  DeviceServices& s = services();
-  const auto path = s.dialogs->openFile(BinaryFileOpenRequest());
+  const auto path = services().dialogs->openFile(BinaryFileOpenRequest());
   if (!path) return;
+  compareWithFile(*path);
+}
+
+void EepromPage::compareWithFile(const std::string& path) {
+  DeviceServices& s = services();
   MemoryImage file(kEepromImageSize);
-  const ImageFileResult loaded = LoadImageFile(*path, file);
+  const ImageFileResult loaded = LoadImageFile(path, file);
   if (!loaded.ok()) {
     s.dialogs->message(DialogIcon::Error, std::string(), CompareRefusal(loaded), kOk);
     return;
@@ -221,7 +249,7 @@ void EepromPage::BtnCompareClick() {
   s.eeprom->bytes() = kept;
   if (!read) return;  // the worker has said why
   compareList->ShowDifferences(CompareImages(module, file, s.autoRecode()),
-                               QString::fromStdString(std::filesystem::path(*path).filename().string()));
+                               QString::fromStdString(std::filesystem::path(path).filename().string()));
 }
 
 void EepromPage::BtnCompareSaveClick() {
@@ -233,4 +261,30 @@ void EepromPage::BtnCompareSaveClick() {
   out << compareList->Text();
   out.close();
   if (!out && s.messages) s.messages->ShowError(kWriteErrorText);
+}
+
+void EepromPage::BtnBackupsReloadClick() {
+  if (!servicesReady()) return;
+  const std::string folder = AutomaticBackupFolder().toStdString();
+  if (backupList->CheckAllModules->isChecked()) {
+    backupList->ShowBackups(ListBackups(folder, std::string()), QStringLiteral("všetkých modulov"));
+    return;
+  }
+  // Whose backups: the serial the module gives now.
+  const auto serial = exchange(FiscalSerialExchange());
+  if (!serial || serial->status != ExchangeStatus::Ok) return;
+  const std::string which = FiscalSerialReplyText(serial->reply);
+  backupList->ShowBackups(ListBackups(folder, which), QStringLiteral("modulu %1").arg(QString::fromStdString(which)));
+}
+
+void EepromPage::BtnBackupCompareClick() {
+  const auto path = backupList->ChosenPath();
+  if (!path || !servicesReady() || !services().dialogs) return;
+  compareWithFile(*path);
+}
+
+void EepromPage::BtnBackupRestoreClick() {
+  const auto path = backupList->ChosenPath();
+  if (!path || !servicesReady() || !services().dialogs || !connected()) return;
+  restoreFromFile(*path);
 }

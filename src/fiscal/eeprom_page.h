@@ -2,9 +2,14 @@
 // "Eeprom": the whole configuration image to a file and back, and the
 // module's master reset with its counter. Shown only in setup mode.
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "editors/editor_page.h"
+#include "model/backup_sidecar.h"
+#include "model/memory_image.h"
 
+class BackupList;
 class ImageCompareList;
 class QGroupBox;
 class QLabel;
@@ -30,6 +35,13 @@ class EepromPage : public EditorPage {
   // "Ulož zoznam": the list of differences as a text file.
   void BtnCompareSaveClick();
 
+  // "Zoznam záloh": the backups of the connected module ("Všetky moduly": of all).
+  void BtnBackupsReloadClick();
+  // "Porovnaj s FM": the chosen backup against the module, in the compare list.
+  void BtnBackupCompareClick();
+  // "Obnov": the chosen backup written as "Zapíš do FM" writes a file.
+  void BtnBackupRestoreClick();
+
   // Nothing here reads on show or after a connection.
   void PageShown() override {}
   void ReloadVisible() override {}
@@ -37,9 +49,33 @@ class EepromPage : public EditorPage {
   QGroupBox *fileGroup, *resetGroup;
   QPushButton *BtnEepromLoad, *BtnEepromSave, *BtnResetReload, *BtnMakeReset, *BtnCompare;
   ImageCompareList* compareList;
+  BackupList* backupList;
   QLabel* LabelResetCount;
 
+  // The image file of the last automatic backup this page took; empty: none.
+  const std::string& lastBackup() const { return lastBackup_; }
+
  private:
+  // "Zapíš do FM" and "Obnov" once the file is chosen.
+  void restoreFromFile(const std::string& path);
+  // "Porovnaj so súborom" and "Porovnaj s FM" once the file is chosen.
+  void compareWithFile(const std::string& path);
+
+  // Who the module is, for the backup's name and sidecar and for the origin
+  // check: serials, firmware, activation. nullopt when the module did not answer.
+  std::optional<BackupSidecar> readModuleFacts();
+  // The module's whole image through the backup's read; the pages' image is
+  // left as it was.
+  std::optional<MemoryImage> readModuleImage();
+  // The automatic backup before operation (facts: already read, or nullopt).
+  // True: go on (the backup is kept, or the user chose to go on without one).
+  bool backupBefore(std::string_view operation, std::optional<BackupSidecar> facts = std::nullopt);
+  // An image file whose sidecar names another module or firmware is written
+  // only when the user says so.
+  bool originConfirmed(const std::string& imagePath, const std::optional<BackupSidecar>& module);
+
+  std::string lastBackup_;
+
   // Reads the counter into LabelResetCount; nullopt when the read failed.
   std::optional<int> readResetCounter();
 };

@@ -65,6 +65,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       version = true;
     } else if (name == "--identify") {
       if (!flag() || !SetAction(o, CliAction::Identify, error)) return std::nullopt;
+    } else if (name == "--list-backups") {
+      if (!flag() || !SetAction(o, CliAction::ListBackups, error)) return std::nullopt;
     } else if (name == "--backup" || name == "--restore" || name == "--compare") {
       const CliAction a = name == "--backup"    ? CliAction::Backup
                           : name == "--restore" ? CliAction::Restore
@@ -87,6 +89,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     } else if (name == "--password-file") {
       if (!value(o.passwordFile)) return std::nullopt;
       passwordGiven = true;
+    } else if (name == "--no-backup") {
+      if (!flag()) return std::nullopt;
+      o.noBackup = true;
     } else if (name == "--settings") {
       if (!value(o.settings)) return std::nullopt;
     } else if (name == "--password") {
@@ -115,8 +120,13 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     *error = "--password-file patrí k --restore";
     return std::nullopt;
   }
-  if (o.json && o.action != CliAction::Identify && o.action != CliAction::Compare) {
-    *error = "--json patrí k --identify alebo --compare";
+  if (o.noBackup && o.action != CliAction::Restore) {
+    *error = "--no-backup patrí k --restore";
+    return std::nullopt;
+  }
+  if (o.json && o.action != CliAction::Identify && o.action != CliAction::Compare &&
+      o.action != CliAction::ListBackups) {
+    *error = "--json patrí k --identify, --compare alebo --list-backups";
     return std::nullopt;
   }
   if (o.passwordFile.empty()) o.passwordFile = "-";
@@ -128,15 +138,19 @@ std::string CliUsage() {
       "Použitie: kr5100sk [/setup] [/expert6100]\n"
       "          kr5100sk --identify [--json] [VOĽBY]\n"
       "          kr5100sk --backup SÚBOR [VOĽBY]\n"
-      "          kr5100sk --restore SÚBOR [--password-file SÚBOR] [VOĽBY]\n"
+      "          kr5100sk --restore SÚBOR [--password-file SÚBOR] [--no-backup] [VOĽBY]\n"
       "          kr5100sk --compare SÚBOR [--json] [VOĽBY]\n"
+      "          kr5100sk --list-backups [--json]\n"
       "\n"
       "Bez okna (aj cez SSH):\n"
       "  --identify            identita, sériové čísla, verzia firmware, aktivácia (riadky kľúč: hodnota)\n"
       "  --backup SÚBOR        celý obraz EEPROM z FM do súboru (ako \"Ulož nastavenie do súboru\")\n"
       "  --restore SÚBOR       obraz EEPROM zo súboru do FM (ako \"Zapíš do FM\" na stránke Eeprom)\n"
+      "                        pred zápisom záloha celého obrazu do ~/.local/share/kr5100sk/backups\n"
+      "  --no-backup           --restore aj vtedy, keď sa záloha nedá vytvoriť\n"
       "  --compare SÚBOR       polia, ktorými sa FM líši od súboru\n"
-      "  --json                výstup --identify a --compare ako JSON\n"
+      "  --list-backups        automatické zálohy všetkých modulov, najnovšie prvé (čas, operácia, výrobné číslo, súbor)\n"
+      "  --json                výstup --identify, --compare a --list-backups ako JSON\n"
       "  --password-file SÚBOR heslo z prvého riadku súboru; bez neho (alebo \"-\") zo štandardného vstupu\n"
       "  --port PORT           len tento port (inak hľadanie ako pri štarte okna)\n"
       "  --baud RÝCHLOSŤ       9600, 57600 alebo 115200 pre jeden port\n"

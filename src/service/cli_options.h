@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class CliAction { None, Help, Version, Identify, Backup, Restore, Compare };
+enum class CliAction { None, Help, Version, Identify, Backup, Restore, Compare, ListBackups };
 
 struct CliOptions {
   CliAction action = CliAction::None;
@@ -16,6 +16,7 @@ struct CliOptions {
   bool json = false;         // --identify, --compare
   std::string passwordFile;  // --restore; "-" (the default) = standard input
   std::string settings;      // --settings: another settings file
+  bool noBackup = false;     // --restore without the automatic backup before it
 };
 
 // Exit statuses.

@@ -9,9 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "model/backup_name.h"
+#include "model/clock.h"
 #include "model/image_compare.h"
 #include "link/wire_trace.h"
 #include "model/image_file.h"
+#include "service/backup_store.h"
 #include "service/cli_options.h"
 #include "service/console_messages.h"
 #include "service/ini_profile.h"
@@ -97,7 +100,7 @@ class Tool {
     switch (options_.action) {
       case CliAction::Identify: return Identify(*found);
       case CliAction::Backup: return Backup();
-      case CliAction::Restore: return Restore(*file, password);
+      case CliAction::Restore: return Restore(*found, *file, password);
       case CliAction::Compare: return Compare(*file);
       default: return kExitUsage;
     }
@@ -152,7 +155,9 @@ class Tool {
 
   // As "Zapíš do FM" of the "Eeprom" page, once the file and the password
   // have passed their checks: unlock, then blocks 0 ... 62 of the file.
-  int Restore(const MemoryImage& file, const std::string& password) {
+  int Restore(const FoundModule& found, const MemoryImage& file, const std::string& password) {
+    // What the module holds is kept before the file replaces it.
+    if (!BackupBeforeRestore(found) && !options_.noBackup) return kExitFailed;
     // The write worker sends what the image holds: the file's bytes.
     session_.eeprom().bytes() = file.bytes();
     const auto unlock = session_.Exchange(SendOnly(ServicePasswordCommand(password)));
@@ -164,6 +169,39 @@ class Tool {
     const bool written = session_.WriteEeprom(kRestoreWrite);
     console_.EndLine();
     return written ? kExitOk : kExitFailed;
+  }
+
+  // The automatic backup: the module's identity and its whole image, read as
+  // --backup reads it, into the backups folder. False when it was not kept.
+  bool BackupBeforeRestore(const FoundModule& found) {
+    const auto id = ReadModuleIdentity(session_, found, freeCell_);
+    const bool read = id && session_.ReadEeprom(kBackupRead);
+    console_.EndLine();
+    if (!read) {
+      Error(BackupRefusal("zálohu sa nepodarilo vytvoriť"));
+      return false;
+    }
+    BackupSidecar facts;
+    facts.operation = std::string(kBackupBeforeRestore);
+    facts.taken = SystemClock().LocalNow();
+    facts.fiscalSerial = id->fiscalSerial;
+    facts.cardSerial = id->cardSerial;
+    facts.firmware = id->firmware;
+    facts.activation = ActivationText(id->activation);
+    facts.tool = ToolVersionText();
+    const std::string folder = BackupFolder();
+    const SavedBackup saved = SaveBackup(folder, facts, session_.eeprom());
+    if (!saved.ok) {
+      Error(BackupRefusal("zálohu sa nepodarilo vytvoriť: priečinok " + folder + " sa nedá zapísať"));
+      return false;
+    }
+    std::fprintf(stderr, "kr5100sk: záloha %s\n", saved.imagePath.c_str());
+    return true;
+  }
+
+  std::string BackupRefusal(const std::string& what) const {
+    return what + (options_.noBackup ? "; pokračuje sa bez zálohy (--no-backup)"
+                                     : ". Do FM sa nič nezapísalo (bez zálohy: --no-backup).");
   }
 
   int Compare(const MemoryImage& file) {
@@ -200,6 +238,13 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
   }
   if (options->action == CliAction::Version) {
     std::fputs(CliVersion().c_str(), stdout);
+    return kExitOk;
+  }
+
+  // The backups folder needs no module.
+  if (options->action == CliAction::ListBackups) {
+    const auto entries = ListBackups(BackupFolder(), std::string());
+    std::fputs((options->json ? BackupListJson(entries) : BackupListText(entries)).c_str(), stdout);
     return kExitOk;
   }
 

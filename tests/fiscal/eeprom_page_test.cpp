@@ -1,4 +1,5 @@
 #include "fiscal/eeprom_page.h"
+#include "fiscal/backup_list.h"
 #include "fiscal/image_compare_list.h"
 
 #include <QGroupBox>
@@ -133,9 +134,10 @@ TEST_F(EepromPageTest, TheGroupsBelongToSetupModeAndTheButtonsToTheLink) {
   std::vector<QWidget*> hidden;
   for (auto& [w, a] : host.userModeControls)
     if (a == UserModeAction::Hide) hidden.push_back(w);
-  EXPECT_EQ(hidden, (std::vector<QWidget*>{page.fileGroup, page.resetGroup, page.compareList}));
+  EXPECT_EQ(hidden, (std::vector<QWidget*>{page.fileGroup, page.resetGroup, page.compareList, page.backupList}));
   EXPECT_FALSE(page.resetGroup->isHidden());
-  EXPECT_EQ(host.linkControls.size(), 5u);  // the compare reads the module too
+  // The compare reads the module too, and so do the backups' compare and restore.
+  EXPECT_EQ(host.linkControls.size(), 7u);
   EXPECT_EQ(page.shortcutButton(PageShortcut::Reload), nullptr);
 }
 

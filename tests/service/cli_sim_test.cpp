@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/eeprom_map.h"
@@ -31,6 +32,9 @@ constexpr size_t kTransferred = eeprom::kTransferLimit;  // blocks 0 ... 62
 class CliOnSimulator : public ::testing::Test {
  protected:
   CliOnSimulator() {
+    // The children keep their automatic backups in this test's folder.
+    if (const char* old = ::getenv("XDG_DATA_HOME")) dataHome_ = old;
+    ::setenv("XDG_DATA_HOME", dir_.path("data").c_str(), 1);
     sim_.start();
     // The short time-outs of the integration tests, through the settings file.
     std::ofstream(settings_) << "[Port]\nReadInterval=100\nReadTotalConstant=300\n"
@@ -51,6 +55,12 @@ class CliOnSimulator : public ::testing::Test {
     return e;
   }
 
+  ~CliOnSimulator() override {
+    if (dataHome_) ::setenv("XDG_DATA_HOME", dataHome_->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+  }
+
+  std::optional<std::string> dataHome_;
   ScratchDir dir_{"kr-cli"};
   std::string settings_ = dir_.path("kr5100sk.INI");
   ModuleSimulator sim_;
@@ -95,6 +105,85 @@ TEST_F(CliOnSimulator, BackupWritesTheModulesImageAndRestoreWritesTheFileBack) {
   ASSERT_EQ(restore.status, 0) << restore.err;
   const std::vector<uint8_t> after = ModuleImage();
   EXPECT_TRUE(std::equal(after.begin(), after.begin() + kTransferred, image.begin()));
+}
+
+TEST_F(CliOnSimulator, RestoreLeavesOneBackupOfTheModuleBeforeIt) {
+  sim_.withCore([](ModuleCore& core) { core.promSerial = 123; });
+  const std::vector<uint8_t> before = ModuleImage();
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  const ChildResult restore = Run({"--restore", dir_.path("image.bin"), "--password-file", dir_.path("password")});
+  ASSERT_EQ(restore.status, 0) << restore.err;
+
+  const std::string folder = dir_.path("data") + "/kr5100sk/backups";
+  std::vector<std::filesystem::path> images;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".bin") images.push_back(e.path());
+  ASSERT_EQ(images.size(), 1u);
+  const std::string name = images[0].filename().string();
+  EXPECT_EQ(name.rfind("KR00123-", 0), 0u) << name;
+  EXPECT_EQ(name.substr(name.size() - 12), "-restore.bin") << name;
+  EXPECT_NE(restore.err.find(images[0].string()), std::string::npos) << restore.err;
+  const std::vector<uint8_t> backup = ReadFileBytes(images[0].string());
+  ASSERT_EQ(backup.size(), kEepromImageSize);
+  EXPECT_TRUE(std::equal(backup.begin(), backup.begin() + kTransferred, before.begin()));
+  const std::string sidecar = ReadFileText(folder + "/" + name.substr(0, name.size() - 4) + ".txt");
+  EXPECT_NE(sidecar.find("fiscal_serial: KR00123\n"), std::string::npos) << sidecar;
+  const std::vector<uint8_t> after = ModuleImage();
+  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + kTransferred, [](uint8_t b) { return b == 0x42; }));
+
+  // The same backup in the list, without the module.
+  sim_.faults().setSilent(true);
+  const ChildResult list = Run({"--list-backups"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("  restore  KR00123  " + images[0].string() + "\n"), std::string::npos) << list.out;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1);
+  const ChildResult json = Run({"--list-backups", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("[{\"time\": \"", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"operation\": \"restore\", \"fiscal_serial\": \"KR00123\", \"file\": \"" +
+                          images[0].string() + "\"}]"),
+            std::string::npos)
+      << json.out;
+}
+
+// The module stops answering while the backup reads, or the backups folder
+// cannot be made: nothing is written unless --no-backup says to go on.
+TEST_F(CliOnSimulator, RestoreWithoutItsBackupStopsUnlessToldOtherwise) {
+  const std::vector<uint8_t> before = ModuleImage();
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  const std::vector<std::string> restore = {"--restore", dir_.path("image.bin"), "--password-file",
+                                            dir_.path("password")};
+  sim_.clearLogs();
+  std::thread hangUp([this] {
+    if (sim_.waitForCommand("ESC R", 30s)) sim_.faults().setSilent(true);
+  });
+  const ChildResult dropped = Run(restore);
+  hangUp.join();
+  EXPECT_EQ(dropped.status, 1);
+  EXPECT_NE(dropped.err.find("zálohu sa nepodarilo vytvoriť. Do FM sa nič nezapísalo"), std::string::npos)
+      << dropped.err;
+  sim_.faults().setSilent(false);
+
+  WriteFileBytes(dir_.path("data"), {1});  // a file where the data folder should be
+  const ChildResult noFolder = Run(restore);
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_NE(noFolder.err.find("priečinok " + dir_.path("data") + "/kr5100sk/backups sa nedá zapísať"),
+            std::string::npos)
+      << noFolder.err;
+  for (const std::string& line : sim_.commandLog()) {
+    EXPECT_NE(line.rfind("ESC #", 0), 0u) << line;
+    EXPECT_NE(line.rfind("ESC S", 0), 0u) << line;
+  }
+  EXPECT_EQ(ModuleImage(), before);
+
+  std::vector<std::string> anyway = restore;
+  anyway.push_back("--no-backup");
+  const ChildResult written = Run(anyway);
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(written.err.find("pokračuje sa bez zálohy"), std::string::npos) << written.err;
+  EXPECT_EQ(ModuleImage()[0], 0x42);
 }
 
 TEST_F(CliOnSimulator, RestoreRefusesAWrongPasswordAndAShortFileWithNothingSent) {

@@ -7,8 +7,12 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <unistd.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "link/thread_stop.h"
 #include "transfer/show_message_thread.h"
@@ -187,6 +191,15 @@ TransferResult EventLoopWaitBox::ShowModal() {
 void EnsureTestApp() {
   if (QCoreApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The pages' automatic backups go to a folder of the test program's own,
+  // never into the user's data folder; it goes when the program ends.
+  static const std::string data =
+      (std::filesystem::temp_directory_path() / ("kr-tests-data-" + std::to_string(::getpid()))).string();
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+  });
   static int argc = 1;
   static char name[] = "kr5100sk-tests";
   static char* argv[] = {name, nullptr};

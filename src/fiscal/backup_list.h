@@ -1,0 +1,45 @@
+#pragma once
+// "Zálohy" on the "Eeprom" page: the automatic backups kept in the user's data
+// folder (of the connected module, or of all modules), newest first, with
+// "Porovnaj s FM" and "Obnov" for the chosen one.
+#include <QGroupBox>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/backup_store.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class BackupList : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  explicit BackupList(QWidget* parent = nullptr);
+
+  // what: whose backups these are, for the summary line.
+  void ShowBackups(std::vector<BackupEntry> entries, const QString& what);
+  // The chosen backup's image file; nullopt when none is chosen.
+  std::optional<std::string> ChosenPath() const;
+
+  QTreeWidget* ListBackups;
+  QLabel* LabelBackups;
+  QCheckBox* CheckAllModules;
+  QPushButton *BtnBackupsReload, *BtnBackupCompare, *BtnBackupRestore;
+
+ signals:
+  void reloadRequested();
+  void compareRequested();
+  void restoreRequested();
+
+ private:
+  void updateButtons();
+
+  std::vector<BackupEntry> entries_;
+};
+
+// The operation as the list shows it: "zápis obrazu", "master reset", or the name itself.
+QString BackupOperationText(const std::string& operation);
