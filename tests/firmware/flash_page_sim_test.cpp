@@ -310,6 +310,7 @@ TEST_F(FlashPageSim, ZrusitStopsBetweenBlocksAndSaysSo) {
   };
   PumpingWaitBox box(session->transfer, [&](int presses) { return presses == 0 && blocksSent() >= 2; });
   session->services().waitBox = &box;
+  session->dialogs.answer(kYes);  // the version question
   page->FlashBtnClick();
 
   EXPECT_EQ(box.presses, 1);

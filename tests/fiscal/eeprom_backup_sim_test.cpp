@@ -139,13 +139,14 @@ TEST_F(EepromBackupOnSimulator, AHangUpDuringTheBackupSendsNoPasswordAndNoWrite)
   EXPECT_FALSE(Sent(host.session.sim(), "ESC S"));
   EXPECT_EQ(host.session.sim().dump('E'), before);
   EXPECT_TRUE(Backups().empty());
-  // Both asked, No by default (Enter changes nothing).
-  const auto asked = host.session.dialogs.asked();
-  ASSERT_EQ(asked.size(), 2u);
-  for (const auto& a : asked) {
-    EXPECT_EQ(a.text, "Zálohu sa nepodarilo vytvoriť. Pokračovať bez zálohy?");
+  // Both asked (after the master reset's own question), No by default (Enter changes nothing).
+  int backupQuestions = 0;
+  for (const auto& a : host.session.dialogs.asked()) {
+    if (a.text != "Zálohu sa nepodarilo vytvoriť. Pokračovať bez zálohy?") continue;
+    ++backupQuestions;
     EXPECT_EQ(DefaultOf(a.buttons), kNo);
   }
+  EXPECT_EQ(backupQuestions, 2);
 }
 
 // A backups folder that cannot be made is named in the question; No stops,
@@ -157,12 +158,14 @@ TEST_F(EepromBackupOnSimulator, AFolderThatCannotBeWrittenIsNamedAndTheUserDecid
   host.session.sim().clearLogs();
   host.session.dialogs.passwordResult("MR5100KB");
   page.BtnMakeResetClick();
-  ASSERT_EQ(host.session.dialogs.asked().size(), 1u);
-  EXPECT_EQ(host.session.dialogs.asked()[0].text, question);
+  // The master reset's own question, then the backup's.
+  ASSERT_EQ(host.session.dialogs.asked().size(), 2u);
+  EXPECT_EQ(host.session.dialogs.asked()[1].text, question);
   EXPECT_FALSE(Sent(host.session.sim(), "ESC ~"));
 
   host.session.dialogs.passwordResult("MR5100KB");
-  host.session.dialogs.answer(kYes);
+  host.session.dialogs.answer(kYes);  // the reset
+  host.session.dialogs.answer(kYes);  // on without a backup
   page.BtnMakeResetClick();
   EXPECT_TRUE(host.session.sim().waitForCommand("ESC ~", 5s));
 }
