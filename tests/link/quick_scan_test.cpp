@@ -75,12 +75,12 @@ class Lines {
     identities_.resize(specs.size());
     cards_.resize(specs.size());
     for (size_t i = 0; i < specs.size(); ++i) {
-      const LineSpec& spec = specs[i];
+      const LineSpec& line = specs[i];
       FakeModuleOptions o;
-      o.answerIdentity = spec.module;
-      o.answerCardQuery = spec.module && spec.answersCard;
-      o.onlyAtSpeed = spec.onlyAtSpeed;
-      o.replyDelay = spec.delay;
+      o.answerIdentity = line.module;
+      o.answerCardQuery = line.module && line.answersCard;
+      o.onlyAtSpeed = line.onlyAtSpeed;
+      o.replyDelay = line.delay;
       o.card[13] = static_cast<uint8_t>(i + 1);  // the serial tells the lines apart
       o.onIdentify = [this, i](int speed) { Record(identities_[i], speed); };
       o.onCardQuery = [this, i](int speed) { Record(cards_[i], speed); };
