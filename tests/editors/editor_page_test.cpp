@@ -315,7 +315,9 @@ TEST_F(EditorPageTest, PageShownDuringABackgroundWriteReloadsWhenItEnds) {
   EXPECT_TRUE(host.module.reads().empty());
   EXPECT_TRUE(w.dph->reloadPending());
   host.module.releaseWrites();
-  ASSERT_TRUE(WaitUntil([&] { return w.dph->field->text() == QStringLiteral("WRITTEN"); }));
+  // The reload's read and what it shows, both (on a loaded machine one may be seen before the other).
+  ASSERT_TRUE(WaitUntil(
+      [&] { return w.dph->field->text() == QStringLiteral("WRITTEN") && !host.module.reads().empty(); }));
   EXPECT_FALSE(w.dph->reloadPending());
   EXPECT_EQ(w.dph->reloads, 2);
   EXPECT_EQ(host.module.writes(), std::vector<uint32_t>{0x7C00});
