@@ -17,6 +17,7 @@ set(kr_fuzz_core_srcs
   ${kr_src}/editors/display_fields.cpp
   ${kr_src}/editors/payments_fields.cpp
   ${kr_src}/editors/rounding_commands.cpp
+  ${kr_src}/editors/record_fit.cpp
   ${kr_src}/editors/text_records.cpp
   ${kr_src}/editors/vat_commands.cpp
   ${kr_src}/service/ini_profile.cpp
