@@ -110,11 +110,12 @@ class Lines {
     std::lock_guard lock(m_);
     log.push_back(speed);
   }
-  std::vector<std::unique_ptr<PtyPeer>> peers_;
-  std::vector<std::unique_ptr<FakeModule>> modules_;
+  // The records outlive the modules that write them: members go in reverse order.
   std::mutex m_;
   std::vector<std::vector<int>> identities_;
   std::vector<std::vector<int>> cards_;
+  std::vector<std::unique_ptr<PtyPeer>> peers_;
+  std::vector<std::unique_ptr<FakeModule>> modules_;
 };
 
 struct Outcome {
