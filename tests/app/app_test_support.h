@@ -30,6 +30,14 @@ inline void EnsureKrApp() {
   new KrApplication(argc, argv);
 }
 
+// A settings file for the window on one simulated port: short time-outs, no search at start.
+inline std::string SimWindowSettings(const std::string& port) {
+  return "[Port]\nBaud=9600\nReadInterval=50\nReadTotalConstant=300\n"
+         "ReadTotalMultiplier=10\nWriteTotalMultiplier=10\nWriteTotalConstant=300\n"
+         "DSRDTR=0\nRTSCTS=0\n[Start]\nAutoDetect=0\nPort=" +
+         port + "\nBaudRate=9600\n[Edit]\nAutoRecode=0\n";
+}
+
 // Processes events until pred holds; false at the deadline.
 template <class Pred>
 bool PumpUntil(Pred pred, int ms = 5000) {

@@ -39,11 +39,7 @@ class SeeingTheStateTest : public ::testing::Test {
     EnsureKrApp();
     sim.start();
     ports.list = {sim.portPath()};
-    settings = dir.write("kr5100sk.INI",
-                         "[Port]\nBaud=9600\nReadInterval=50\nReadTotalConstant=300\n"
-                         "ReadTotalMultiplier=10\nWriteTotalMultiplier=10\nWriteTotalConstant=300\n"
-                         "DSRDTR=0\nRTSCTS=0\n[Start]\nAutoDetect=0\nPort=" +
-                             sim.portPath() + "\nBaudRate=9600\n[Edit]\nAutoRecode=0\n");
+    settings = dir.write("kr5100sk.INI", SimWindowSettings(sim.portPath()));
     form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, settings);
   }
   void TearDown() override {
