@@ -236,6 +236,9 @@ TEST_F(ReceiptOnSimulator, ZrusitEndsTheCopiesAfterAWholeCopy) {
     return false;
   };
   page.printButton()->click();
+  // The line may have had room for the copy, so the job can end before the
+  // box polls again: the module reads what waits on the line in any case.
+  host.session.sim().start();
 
   EXPECT_EQ(box.presses, 1);
   EXPECT_FALSE(page.printing());
@@ -264,13 +267,22 @@ TEST_F(ReceiptOnSimulator, ASecondZrusitStopsAStuckCopyAtOnce) {
   page.priceEdit(0)->setText("1");
   page.copiesEdit()->setText("100");
   host.session.sim().stop();
-  std::chrono::steady_clock::time_point first;
+  // The first press waits until the line is full: no new copy has begun for
+  // a while. Pressed earlier, a slow machine still has room on the line for
+  // the copy being written, and that copy ends whole on the first press.
+  std::chrono::steady_clock::time_point first, lastGrowth = std::chrono::steady_clock::now();
+  std::size_t seen = 0;
   pressWhen = [&](int presses) {
-    if (presses == 0 && host.panel.size() >= 2) {
-      first = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    if (host.panel.size() != seen) {
+      seen = host.panel.size();
+      lastGrowth = now;
+    }
+    if (presses == 0 && seen >= 2 && now - lastGrowth > std::chrono::milliseconds(300)) {
+      first = now;
       return true;
     }
-    return presses == 1 && std::chrono::steady_clock::now() - first > std::chrono::milliseconds(300);
+    return presses == 1 && now - first > std::chrono::milliseconds(300);
   };
   page.printButton()->click();
 
