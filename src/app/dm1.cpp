@@ -16,6 +16,7 @@
 #include "link/port_list.h"
 #include "link/port_problem.h"
 #include "link/wire_trace.h"
+#include "editors/ui_post.h"
 
 #include <cstdlib>
 
@@ -23,14 +24,13 @@ void TDM1::LampObserver::LineStateChanged(bool dsr, bool cts) {
   // Called on the port's monitoring thread, which must never wait for the UI:
   // post the change (dropped if the status bar is gone).
   TStatusPanels* panels = &form_.statusPanels();
-  QMetaObject::invokeMethod(
-      panels, [panels, dsr, cts] { panels->SetLines(dsr, cts); }, Qt::QueuedConnection);
+  PostToUi(panels, [panels, dsr, cts] { panels->SetLines(dsr, cts); });
 }
 
 void TDM1::LampObserver::LineLost() {
   // Told on the monitoring or an exchanging thread: post (dropped with the data module).
   TDM1* dm = &dm_;
-  QMetaObject::invokeMethod(dm, [dm] { dm->OnLineLost(); }, Qt::QueuedConnection);
+  PostToUi(dm, [dm] { dm->OnLineLost(); });
 }
 
 TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObject* parent)

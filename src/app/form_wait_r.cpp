@@ -1,4 +1,5 @@
 #include "app/form_wait_r.h"
+#include "editors/ui_post.h"
 
 #include <QEventLoop>
 #include <QFrame>
@@ -77,7 +78,7 @@ void TFormWaitR::SetFlags(TransferFlags* flags) {
 }
 
 void TFormWaitR::TransferFinished() {
-  QMetaObject::invokeMethod(this, [this] { CheckDone(); }, Qt::QueuedConnection);
+  PostToUi(this, [this] { CheckDone(); });
 }
 
 void TFormWaitR::CheckDone() {

@@ -10,6 +10,7 @@
 #include <stop_token>
 
 #include "app/kr_application.h"
+#include "editors/ui_post.h"
 #include "link/thread_stop.h"
 
 struct QtUiThread::State {
@@ -57,7 +58,7 @@ void QtUiThread::runAndWait(std::function<void()> step) {
   auto call = std::make_shared<Call>();
   call->step = std::move(step);
   auto state = state_;
-  const bool posted = QMetaObject::invokeMethod(
+  PostToUi(
       context,
       [state, call] {
         {
@@ -77,9 +78,7 @@ void QtUiThread::runAndWait(std::function<void()> step) {
           call->done = true;
         }
         state->cv.notify_all();
-      },
-      Qt::QueuedConnection);
-  if (!posted) return;
+      });
 
   const std::stop_token token = CurrentStopToken();
   std::unique_lock lock(state->m);

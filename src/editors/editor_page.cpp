@@ -24,6 +24,7 @@
 #include "transfer/transfer_flags.h"
 #include "transfer/transfer_worker.h"
 #include "transfer/wait_box.h"
+#include "editors/ui_post.h"
 
 EditorPage::EditorPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {}
 
@@ -58,7 +59,7 @@ void EditorPage::deferReload() {
   if (!owner) return;
   // Runs on the thread that frees the link: only post.
   deferredId_ = owner->WhenFree(
-      [this] { QMetaObject::invokeMethod(this, [this] { deferredReloadDue(); }, Qt::QueuedConnection); });
+      [this] { PostToUi(this, [this] { deferredReloadDue(); }); });
 }
 
 void EditorPage::cancelDeferredReload() {

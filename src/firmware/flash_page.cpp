@@ -36,6 +36,7 @@
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/wait_box.h"
+#include "editors/ui_post.h"
 
 namespace {
 constexpr int kTerminalRepaintMs = 1000;
@@ -359,8 +360,7 @@ FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
         *result = SendFlashFile(
             port, *bytes,
             [page, run](size_t sent) {
-              QMetaObject::invokeMethod(page, [page, run, sent] { page->showProgress(run, sent); },
-                                        Qt::QueuedConnection);
+              PostToUi(page, [page, run, sent] { page->showProgress(run, sent); });
             },
             stop.get());
         return *result == FlashSendResult::Done;

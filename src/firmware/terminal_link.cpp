@@ -1,6 +1,8 @@
 #include "firmware/terminal_link.h"
 
-#include <QMetaObject>
+#include <QByteArray>
+
+#include "editors/ui_post.h"
 
 #include "firmware/flash_job.h"
 #include "firmware/flash_terminal.h"
@@ -9,7 +11,7 @@ void TerminalFeed::BytesReceived(const uint8_t* data, size_t n) {
   // The monitoring thread must not wait: copy and post.
   QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n));
   FlashTerminal* view = view_;
-  QMetaObject::invokeMethod(view, [view, bytes] { view->appendBytes(bytes); }, Qt::QueuedConnection);
+  PostToUi(view, [view, bytes] { view->appendBytes(bytes); });
 }
 
 TerminalWriter::TerminalWriter(Starter start) : start_(std::move(start)) {}

@@ -31,6 +31,7 @@
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
 #include "transfer/wait_box.h"
+#include "editors/ui_post.h"
 
 namespace {
 
@@ -325,11 +326,9 @@ void ReceiptPage::StartCopies(std::string command, int copies) {
   // thread, and only while the page exists and this run is on.
   const QPointer<ReceiptPage> self(this);
   auto post = [self, run](std::function<void(ReceiptPage&)> step) {
-    QMetaObject::invokeMethod(
-        qApp, [self, run, step = std::move(step)] {
-          if (self && self->printing_ && self->copiesRun_ == run) step(*self);
-        },
-        Qt::QueuedConnection);
+    PostToUi(qApp, [self, run, step = std::move(step)] {
+      if (self && self->printing_ && self->copiesRun_ == run) step(*self);
+    });
   };
   struct Shared {
     std::atomic<bool> stopAfterCopy{false};

@@ -310,6 +310,9 @@ TEST_F(FlashPageSim, ZrusitStopsBetweenBlocksAndSaysSo) {
   };
   PumpingWaitBox box(session->transfer, [&](int presses) { return presses == 0 && blocksSent() >= 2; });
   session->services().waitBox = &box;
+  // About the pace of the line at 9600 baud: without it the 40 blocks can all
+  // pass while a loaded machine keeps the box from looking.
+  session->sim().faults().setReplyDelay(std::chrono::milliseconds(25));
   session->dialogs.answer(kYes);  // the version question
   page->FlashBtnClick();
 

@@ -1,5 +1,7 @@
 #include "support/fake_page_host.h"
 
+#include "editors/ui_post.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -146,21 +148,18 @@ void TestQtUiThread::runAndWait(std::function<void()> step) {
     std::lock_guard l(state->m);
     if (state->shutdown) return;
   }
-  QMetaObject::invokeMethod(
-      context_,
-      [state, done, step = std::move(step)] {
-        {
-          std::lock_guard l(state->m);
-          if (state->shutdown) return;
-        }
-        step();
-        {
-          std::lock_guard l(state->m);
-          *done = true;
-        }
-        state->cv.notify_all();
-      },
-      Qt::QueuedConnection);
+  PostToUi(context_, [state, done, step = std::move(step)] {
+    {
+      std::lock_guard l(state->m);
+      if (state->shutdown) return;
+    }
+    step();
+    {
+      std::lock_guard l(state->m);
+      *done = true;
+    }
+    state->cv.notify_all();
+  });
   std::unique_lock l(state->m);
   state->cv.wait(l, [&] { return *done || state->shutdown; });
 }
