@@ -4,7 +4,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -16,7 +15,7 @@ struct PostedStep {
   std::function<void()> step;
 };
 
-// Lives in the application's thread. Each wake-up runs the oldest step: a step
+// Lives in the main thread. Each wake-up runs the oldest step: a step
 // that spins a nested event loop lets later steps run in their order, as Qt's
 // own posted calls would.
 class UiPostQueue : public QObject {
@@ -47,23 +46,18 @@ class UiPostQueue : public QObject {
   std::deque<PostedStep> steps_;
 };
 
-UiPostQueue* QueueFor(QObject* receiver) {
-  // One queue for the program; it must belong to the receivers' thread, which
-  // is the application's. Never deleted: a worker may post while the program
-  // ends, and Qt drops the wake-ups of a gone application by itself.
-  static UiPostQueue* queue = [receiver] {
-    auto* q = new UiPostQueue;
-    if (QThread* ui = receiver->thread(); ui && ui != q->thread()) q->moveToThread(ui);
-    return q;
-  }();
-  return queue;
-}
+// Made while the program loads, on its main thread, before any other thread
+// exists: so the user-interface thread never reads a queue another thread built
+// (the wake-up reaches it through Qt, which orders nothing ThreadSanitizer sees).
+// Never deleted: a worker may post while the program ends, and Qt drops the
+// wake-ups of a gone application by itself.
+UiPostQueue* const kQueue = new UiPostQueue;
 
 }  // namespace
 
 void PostToUi(QObject* receiver, std::function<void()> step) {
   if (!receiver || !step) return;
-  QueueFor(receiver)->push({QPointer<QObject>(receiver), std::move(step)});
+  kQueue->push({QPointer<QObject>(receiver), std::move(step)});
 }
 
 #include "ui_post.moc"
