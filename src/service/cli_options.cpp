@@ -92,6 +92,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     } else if (name == "--no-backup") {
       if (!flag()) return std::nullopt;
       o.noBackup = true;
+    } else if (name == "--force-origin") {
+      if (!flag()) return std::nullopt;
+      o.forceOrigin = true;
     } else if (name == "--settings") {
       if (!value(o.settings)) return std::nullopt;
     } else if (name == "--password") {
@@ -124,6 +127,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     *error = "--no-backup patrí k --restore";
     return std::nullopt;
   }
+  if (o.forceOrigin && o.action != CliAction::Restore) {
+    *error = "--force-origin patrí k --restore";
+    return std::nullopt;
+  }
   if (o.json && o.action != CliAction::Identify && o.action != CliAction::Compare &&
       o.action != CliAction::ListBackups) {
     *error = "--json patrí k --identify, --compare alebo --list-backups";
@@ -138,7 +145,7 @@ std::string CliUsage() {
       "Použitie: kr5100sk [/setup] [/expert6100]\n"
       "          kr5100sk --identify [--json] [VOĽBY]\n"
       "          kr5100sk --backup SÚBOR [VOĽBY]\n"
-      "          kr5100sk --restore SÚBOR [--password-file SÚBOR] [--no-backup] [VOĽBY]\n"
+      "          kr5100sk --restore SÚBOR [--password-file SÚBOR] [--no-backup] [--force-origin] [VOĽBY]\n"
       "          kr5100sk --compare SÚBOR [--json] [VOĽBY]\n"
       "          kr5100sk --list-backups [--json]\n"
       "\n"
@@ -148,6 +155,8 @@ std::string CliUsage() {
       "  --restore SÚBOR       obraz EEPROM zo súboru do FM (ako \"Zapíš do FM\" na stránke Eeprom)\n"
       "                        pred zápisom záloha celého obrazu do ~/.local/share/kr5100sk/backups\n"
       "  --no-backup           --restore aj vtedy, keď sa záloha nedá vytvoriť\n"
+      "  --force-origin        --restore aj súboru, ktorý podľa svojho .txt pochádza z iného\n"
+      "                        modulu alebo firmware (inak koniec s kódom 1, nič sa nezapíše)\n"
       "  --compare SÚBOR       polia, ktorými sa FM líši od súboru\n"
       "  --list-backups        automatické zálohy všetkých modulov, najnovšie prvé (čas, operácia, výrobné číslo, súbor)\n"
       "  --json                výstup --identify, --compare a --list-backups ako JSON\n"

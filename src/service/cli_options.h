@@ -17,6 +17,7 @@ struct CliOptions {
   std::string passwordFile;  // --restore; "-" (the default) = standard input
   std::string settings;      // --settings: another settings file
   bool noBackup = false;     // --restore without the automatic backup before it
+  bool forceOrigin = false;  // --restore of a file whose sidecar names another module or firmware
 };
 
 // Exit statuses.

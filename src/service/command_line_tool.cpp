@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "model/backup_name.h"
 #include "model/clock.h"
@@ -156,8 +157,11 @@ class Tool {
   // As "Zapíš do FM" of the "Eeprom" page, once the file and the password
   // have passed their checks: unlock, then blocks 0 ... 62 of the file.
   int Restore(const FoundModule& found, const MemoryImage& file, const std::string& password) {
+    const auto id = ReadModuleIdentity(session_, found, freeCell_);
+    console_.EndLine();
+    if (!OriginAccepted(id)) return kExitFailed;
     // What the module holds is kept before the file replaces it.
-    if (!BackupBeforeRestore(found) && !options_.noBackup) return kExitFailed;
+    if (!BackupBefore(id, kBackupBeforeRestore) && !options_.noBackup) return kExitFailed;
     // The write worker sends what the image holds: the file's bytes.
     session_.eeprom().bytes() = file.bytes();
     const auto unlock = session_.Exchange(SendOnly(ServicePasswordCommand(password)));
@@ -171,10 +175,31 @@ class Tool {
     return written ? kExitOk : kExitFailed;
   }
 
-  // The automatic backup: the module's identity and its whole image, read as
-  // --backup reads it, into the backups folder. False when it was not kept.
-  bool BackupBeforeRestore(const FoundModule& found) {
-    const auto id = ReadModuleIdentity(session_, found, freeCell_);
+  // The window asks before it writes a file whose sidecar names another module
+  // or firmware; a script cannot answer, so it stops unless --force-origin
+  // accepts the file beforehand.
+  bool OriginAccepted(const std::optional<ModuleIdentity>& id) {
+    const auto sidecar = ReadSidecarFor(options_.file);
+    if (!sidecar) return true;  // a file without a sidecar is written as ever
+    std::optional<std::string> mismatch;
+    if (id) {
+      mismatch = OriginMismatch(*sidecar, id->fiscalSerial, id->firmware);
+    } else if (!sidecar->fiscalSerial.empty() || !sidecar->firmware.empty()) {
+      mismatch = "Pôvod súboru sa nedá overiť: FM neodpovedá.";
+    }
+    if (!mismatch) return true;
+    if (options_.forceOrigin) {
+      Error(*mismatch + " Zapisuje sa (--force-origin).");
+      return true;
+    }
+    Error(*mismatch + " Do FM sa nič nezapísalo (zapísať aj tak: --force-origin).");
+    return false;
+  }
+
+  // The automatic backup: the module's whole image, read as --backup reads it,
+  // into the backups folder with what id tells of the module. False when it
+  // was not kept.
+  bool BackupBefore(const std::optional<ModuleIdentity>& id, std::string_view operation) {
     const bool read = id && session_.ReadEeprom(kBackupRead);
     console_.EndLine();
     if (!read) {
@@ -182,7 +207,7 @@ class Tool {
       return false;
     }
     BackupSidecar facts;
-    facts.operation = std::string(kBackupBeforeRestore);
+    facts.operation = std::string(operation);
     facts.taken = SystemClock().LocalNow();
     facts.fiscalSerial = id->fiscalSerial;
     facts.cardSerial = id->cardSerial;

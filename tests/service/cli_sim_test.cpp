@@ -186,6 +186,65 @@ TEST_F(CliOnSimulator, RestoreWithoutItsBackupStopsUnlessToldOtherwise) {
   EXPECT_EQ(ModuleImage()[0], 0x42);
 }
 
+// A file whose sidecar names another module (or firmware) stops the restore
+// before the backup, the password or any block; --force-origin accepts it.
+TEST_F(CliOnSimulator, RestoreOfAnotherModulesFileStopsUnlessForced) {
+  sim_.withCore([](ModuleCore& core) { core.promSerial = 123; });
+  const std::vector<uint8_t> before = ModuleImage();
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  const std::vector<std::string> restore = {"--restore", dir_.path("image.bin"), "--password-file",
+                                            dir_.path("password")};
+  const auto sidecar = [this](const std::string& serial, const std::string& firmware) {
+    std::ofstream(dir_.path("image.txt")) << "kr5100sk-zaloha: 1\noperation: restore\nfiscal_serial: " << serial
+                                          << "\nfirmware: " << firmware << "\n";
+  };
+  const auto nothingWritten = [this] {
+    for (const std::string& line : sim_.commandLog()) {
+      EXPECT_NE(line.rfind("ESC #", 0), 0u) << line;
+      EXPECT_NE(line.rfind("ESC S", 0), 0u) << line;
+    }
+  };
+  const std::string backups = dir_.path("data") + "/kr5100sk/backups";
+
+  struct Case {
+    const char* serial;
+    const char* firmware;
+    const char* said;
+  } refused[] = {
+      {"KR00077", "1.2.0.3", "Súbor pochádza z modulu KR00077, pripojený je KR00123. Do FM sa nič nezapísalo "
+                             "(zapísať aj tak: --force-origin)."},
+      {"KR00123", "1.1.9.9", "Súbor pochádza z modulu s firmware 1.1.9.9, pripojený modul má firmware 1.2.0.3."},
+  };
+  for (const Case& c : refused) {
+    sidecar(c.serial, c.firmware);
+    sim_.clearLogs();
+    const ChildResult r = Run(restore);
+    EXPECT_EQ(r.status, 1) << c.serial;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    nothingWritten();
+    EXPECT_FALSE(std::filesystem::exists(backups)) << "no backup before a refused write";
+  }
+  EXPECT_EQ(ModuleImage(), before);
+
+  // The same file, accepted on purpose: backed up and written.
+  std::vector<std::string> forced = restore;
+  forced.push_back("--force-origin");
+  const ChildResult f = Run(forced);
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_NE(f.err.find("Zapisuje sa (--force-origin)."), std::string::npos) << f.err;
+  EXPECT_EQ(ModuleImage()[0], 0x42);
+  EXPECT_TRUE(std::filesystem::exists(backups));
+
+  // This module's own file is written without the flag.
+  sidecar("KR00123", "1.2.0.3");
+  WriteFileBytes(dir_.path("image.bin"), before);
+  const ChildResult own = Run(restore);
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(ModuleImage(), before);
+  EXPECT_EQ(Run({"--backup", "x.bin", "--force-origin"}).status, 2);
+}
+
 TEST_F(CliOnSimulator, RestoreRefusesAWrongPasswordAndAShortFileWithNothingSent) {
   const std::vector<uint8_t> module = ModuleImage();
   WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
@@ -234,10 +293,10 @@ TEST_F(CliOnSimulator, CompareListsExactlyTheFieldsThatDiffer) {
   const ChildResult changed = Run({"--compare", dir_.path("changed.bin")});
   ASSERT_EQ(changed.status, 3) << changed.err;
   EXPECT_EQ(std::count(changed.out.begin(), changed.out.end(), '\n'), 2) << changed.out;
-  EXPECT_NE(changed.out.find("(e_zaokr_cb): modul \"" + moduleLevel + "\", súbor \"" + fileLevel + "\""),
+  EXPECT_NE(changed.out.find("0x0407  DPH / Zaokrúhlovanie: modul \"" + moduleLevel + "\", súbor \"" + fileLevel + "\""),
             std::string::npos)
       << changed.out;
-  EXPECT_NE(changed.out.find("2. Platidlo (Edit_e_pay2): modul \""), std::string::npos) << changed.out;
+  EXPECT_NE(changed.out.find("0x19E0  Texty / Platidla / 2. Platidlo: modul \""), std::string::npos) << changed.out;
   EXPECT_NE(changed.out.find("súbor \"Stravenky\""), std::string::npos) << changed.out;
 
   const ChildResult same = Run({"--compare", dir_.path("same.bin"), "--json"});
