@@ -304,6 +304,62 @@ TEST_F(CliOnSimulator, CompareListsExactlyTheFieldsThatDiffer) {
   EXPECT_EQ(same.out, "[]\n");
 }
 
+// --compare FILE --only ... --restore: the named fields alone, checked before
+// anything is sent; every other byte of the module stays, in their block too.
+TEST_F(CliOnSimulator, OnlyTheNamedFieldsAreWrittenAndAnUnknownNameSendsNothing) {
+  sim_.withCore([](ModuleCore& core) { core.promSerial = 123; });
+  const std::vector<uint8_t> before = ModuleImage();
+  std::vector<uint8_t> file = before;
+  const auto put = [&file](const eeprom::Field& f, const std::string& text) {
+    std::fill_n(file.begin() + f.address, f.width, 0);
+    std::copy(text.begin(), text.end(), file.begin() + f.address);
+  };
+  // Block 12 holds all four; two are named.
+  put(eeprom::kEdit_e_date, "DATUM");
+  put(eeprom::kEdit_e_time, "CAS");
+  put(eeprom::kEdit_e_record, "DOKLAD");
+  put(eeprom::kEdit_e_pay.at(2), "Stravenky");
+  WriteFileBytes(dir_.path("file.bin"), file);
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  const auto chosen = [&](const std::string& only) {
+    return Run({"--compare", dir_.path("file.bin"), "--only", only, "--restore", "--password-file",
+                dir_.path("password")});
+  };
+
+  sim_.clearLogs();
+  const ChildResult unknown = chosen("Texty / Ostatné / Dátum,Texty / Ostatné / Datum");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("neznáme pole \"Texty / Ostatné / Datum\""), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("\n  Texty / Ostatné / Dátum\n"), std::string::npos) << unknown.err;
+  EXPECT_EQ(unknown.err.find("Hlavička /"), std::string::npos) << "only the page's names are hinted";
+  const ChildResult internal = chosen("Edit_e_pay2");
+  EXPECT_EQ(internal.status, 2);
+  EXPECT_NE(internal.err.find("\n  Texty / Platidla / 2. Platidlo\n"), std::string::npos) << internal.err;
+  EXPECT_TRUE(sim_.commandLog().empty());
+
+  const ChildResult written = chosen("Texty / Ostatné / Dátum, Texty / Ostatné / Čas");
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(written.err.find("zapísané polia: Texty / Ostatné / Dátum, Texty / Ostatné / Čas"), std::string::npos)
+      << written.err;
+  std::vector<uint8_t> expected = before;
+  for (const eeprom::Field& f : {eeprom::kEdit_e_date, eeprom::kEdit_e_time})
+    std::copy_n(file.begin() + f.address, f.width, expected.begin() + f.address);
+  const std::vector<uint8_t> after = ModuleImage();
+  for (size_t i = 0; i < kTransferred; ++i) ASSERT_EQ(after[i], expected[i]) << "byte " << i;
+  std::vector<std::string> writes;
+  for (const std::string& line : sim_.commandLog())
+    if (line.rfind("ESC S", 0) == 0) writes.push_back(line);
+  EXPECT_EQ(writes, (std::vector<std::string>{"ESC S E 00001800"}));
+  const ChildResult list = Run({"--list-backups"});
+  EXPECT_NE(list.out.find("  selective  KR00123  "), std::string::npos) << list.out;
+
+  // The named fields are equal now; the others still differ.
+  EXPECT_EQ(Run({"--compare", dir_.path("file.bin"), "--only", "Texty / Ostatné / Čas"}).status, 0);
+  const ChildResult rest = Run({"--compare", dir_.path("file.bin")});
+  EXPECT_EQ(rest.status, 3);
+  EXPECT_EQ(std::count(rest.out.begin(), rest.out.end(), '\n'), 2) << rest.out;
+}
+
 TEST_F(CliOnSimulator, ASilentModuleEndsWithStatusOneWithinTheTimeOuts) {
   sim_.faults().setSilent(true);
   const ChildResult r = Run({"--backup", dir_.path("backup.bin"), "--port", sim_.portPath()});
