@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fiscal/eeprom_page.h"
@@ -19,6 +21,8 @@
 #include "support/sim_page_host.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr size_t kTransferred = eeprom::kTransferLimit;  // blocks 0 ... 62
 
@@ -126,6 +130,42 @@ TEST_F(EepromSelectiveOnSimulator, OnlyTheCheckedFieldsChangeEvenBesideUnchecked
   // The list is built again from the module: the written fields are equal now.
   EXPECT_EQ(Rows(), (QStringList{all[0], all[3], "Neinterpretované bajty 0x18B0", all[4]}));
   EXPECT_FALSE(page.compareList->BtnCompareWrite->isEnabled());
+}
+
+// The module refuses every block after the first: the window names what was
+// written and what was not, and the module holds exactly that.
+TEST_F(EepromSelectiveOnSimulator, AWriteThatStopsPartWayNamesTheFieldsWritten) {
+  const std::vector<uint8_t> before = ModuleImage();
+  std::vector<uint8_t> file = before;
+  Put(file, eeprom::kEdit_e_error.at(1), "CHYBA");  // block 1
+  Put(file, eeprom::kEdit_e_date, "DATUM");         // block 12
+  WriteFileBytes(dir_.path("file.bin"), file);
+  host.session.dialogs.openResult(dir_.path("file.bin"));
+  page.BtnCompareClick();
+  Check("Texty / Konfigurácia / Chyba 1");
+  Check("Texty / Ostatné / Dátum");
+
+  host.session.sim().clearLogs();
+  std::thread refuse([this] {
+    if (host.session.sim().waitForCommand("ESC S E 00000200", 30s)) host.session.sim().faults().nakWriteBlocks(100);
+  });
+  host.session.dialogs.passwordResult(std::string("JN8264XD"));
+  page.compareList->BtnCompareWrite->click();
+  refuse.join();
+  host.session.sim().faults().clear();
+
+  std::vector<uint8_t> expected = before;
+  const eeprom::Field error1 = eeprom::kEdit_e_error.at(1);
+  std::copy_n(file.begin() + error1.address, error1.width, expected.begin() + error1.address);
+  const std::vector<uint8_t> after = ModuleImage();
+  for (size_t i = 0; i < kTransferred; ++i) ASSERT_EQ(after[i], expected[i]) << "byte " << i;
+
+  const auto asked = host.session.dialogs.asked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().text,
+            "! Chyba zápisu !\nZapísané polia: Texty / Konfigurácia / Chyba 1. Nezapísané polia: Texty / Ostatné / "
+            "Dátum.");
+  EXPECT_EQ(Rows(), (QStringList{"Texty / Ostatné / Dátum"}));
 }
 
 }  // namespace
