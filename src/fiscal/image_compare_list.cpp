@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -44,7 +43,7 @@ ImageCompareList::ImageCompareList(QWidget* parent)
   BtnCompareWrite->setEnabled(false);
   connect(BtnCompareWrite, &QPushButton::clicked, this, &ImageCompareList::writeChosenRequested);
   connect(ListCompare, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
-    if (column == 1) emit chosenChanged();
+    if (column == 1 && !filling_) emit chosenChanged();
   });
 
   auto* top = new QHBoxLayout;
@@ -59,14 +58,12 @@ ImageCompareList::ImageCompareList(QWidget* parent)
 void ImageCompareList::ShowDifferences(std::vector<FieldDifference> differences, const QString& file) {
   differences_ = std::move(differences);
   shown_ = true;
-  {
-    // Filling the list is no choice of the user's.
-    const QSignalBlocker quiet(ListCompare);
-    ListCompare->clear();
-  }
+  // Filling the list is no choice of the user's.
+  filling_ = true;
+  ListCompare->clear();
   for (const FieldDifference& d : differences_) {
     const QString field = QString::fromStdString(d.name);
-    auto* row = new QTreeWidgetItem;
+    auto* row = new QTreeWidgetItem(ListCompare);
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(1, Qt::Unchecked);
     row->setText(0, QStringLiteral("0x") + QStringLiteral("%1").arg(d.address, 4, 16, QLatin1Char('0')).toUpper());
@@ -74,9 +71,11 @@ void ImageCompareList::ShowDifferences(std::vector<FieldDifference> differences,
     row->setText(2, QString::fromStdString(d.moduleValue));
     row->setText(3, QString::fromStdString(d.fileValue));
     for (int c = 1; c < 4; ++c) row->setToolTip(c, row->text(c));
-    const QSignalBlocker quiet(ListCompare);
-    ListCompare->addTopLevelItem(row);
   }
+  filling_ = false;
+  // Once a row was clicked (a check box, say), a refill repainted only the
+  // current cell and left the old rows on screen: paint the whole list.
+  ListCompare->viewport()->update();
   emit chosenChanged();
   LabelCompare->setText(differences_.empty()
                             ? QStringLiteral("FM a súbor %1 sa nelíšia.").arg(file)

@@ -40,4 +40,5 @@ class ImageCompareList : public QGroupBox {
  private:
   std::vector<FieldDifference> differences_;
   bool shown_ = false;
+  bool filling_ = false;
 };
