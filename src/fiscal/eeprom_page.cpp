@@ -243,13 +243,10 @@ void EepromPage::compareWithFile(const std::string& path) {
     s.dialogs->message(DialogIcon::Error, std::string(), CompareRefusal(loaded), kOk);
     return;
   }
-  compareFile_ = std::move(file);
-  compareFileName_ = QString::fromStdString(std::filesystem::path(path).filename().string());
-  showComparison();
+  showComparison(file, QString::fromStdString(std::filesystem::path(path).filename().string()));
 }
 
-bool EepromPage::showComparison() {
-  if (!compareFile_) return false;
+bool EepromPage::showComparison(const MemoryImage& file, const QString& name) {
   DeviceServices& s = services();
   // As the backup: the pages keep what they had.
   const std::vector<uint8_t> kept = s.eeprom->bytes();
@@ -258,7 +255,10 @@ bool EepromPage::showComparison() {
   module.bytes() = s.eeprom->bytes();
   s.eeprom->bytes() = kept;
   if (!read) return false;  // the worker has said why
-  compareList->ShowDifferences(CompareImages(module, *compareFile_, s.autoRecode()), compareFileName_);
+  // "Zapíš vybrané" takes its bytes from the file the list shows, and from no other.
+  compareFile_ = file;
+  compareFileName_ = name;
+  compareList->ShowDifferences(CompareImages(module, file, s.autoRecode()), name);
   return true;
 }
 

@@ -67,8 +67,9 @@ class EepromPage : public EditorPage {
   void restoreFromFile(const std::string& path);
   // "Porovnaj so súborom" and "Porovnaj s FM" once the file is chosen.
   void compareWithFile(const std::string& path);
-  // The module, read now, against the file last compared; false when the read failed.
-  bool showComparison();
+  // The module, read now, against file (name: for the summary); false when
+  // the read failed, and the list and its file stay as they were.
+  bool showComparison(const MemoryImage& file, const QString& name);
   // "Zapíš vybrané" is offered while connected with a row checked.
   void updateWriteChosen();
   // The chosen bytes into the blocks just read and those blocks written one by

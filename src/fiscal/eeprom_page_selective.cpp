@@ -47,7 +47,8 @@ void EepromPage::BtnCompareWriteClick() {
   const std::vector<uint16_t> written = writeChosenBlocks(*fields, *password);
   const bool whole = written == blocks;
   // Whatever happened, the list shows what the module holds now.
-  showComparison();
+  const MemoryImage file = *compareFile_;
+  showComparison(file, compareFileName_);
   if (whole) {
     if (s.messages) s.messages->ShowInfo(kWriteOkText);
     return;

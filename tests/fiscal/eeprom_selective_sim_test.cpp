@@ -2,6 +2,7 @@
 // fields' bytes change in the module, over the whole image, even where an
 // unchecked field shares their block.
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -92,6 +93,18 @@ TEST_F(EepromSelectiveOnSimulator, OnlyTheCheckedFieldsChangeEvenBesideUnchecked
   Check("Texty / Ostatné / Dátum");
   Check("Texty / Ostatné / Čas");
   EXPECT_TRUE(page.compareList->BtnCompareWrite->isEnabled());
+
+  // Another file whose comparison could not read the module: the list, and
+  // what "Zapíš vybrané" writes, stay those of the first file.
+  std::vector<uint8_t> other = file;
+  Put(other, eeprom::kEdit_e_date, "INY SUBOR");
+  WriteFileBytes(dir_.path("other.bin"), other);
+  host.session.sim().faults().setSilent(true);
+  host.session.dialogs.openResult(dir_.path("other.bin"));
+  page.BtnCompareClick();
+  host.session.sim().faults().setSilent(false);
+  ASSERT_EQ(Rows(), all);
+  EXPECT_TRUE(page.compareList->LabelCompare->text().contains("file.bin"));
 
   // The module changes in the same block after the comparison: the write must
   // not put back what the comparison read.
