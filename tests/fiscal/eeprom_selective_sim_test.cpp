@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fiscal/eeprom_page.h"
@@ -22,8 +20,6 @@
 #include "support/sim_page_host.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr size_t kTransferred = eeprom::kTransferLimit;  // blocks 0 ... 62
 
@@ -158,13 +154,9 @@ TEST_F(EepromSelectiveOnSimulator, AWriteThatStopsPartWayNamesTheFieldsWritten) 
   Check("Texty / Konfigurácia / Chyba 1");
   Check("Texty / Ostatné / Dátum");
 
-  host.session.sim().clearLogs();
-  std::thread refuse([this] {
-    if (host.session.sim().waitForCommand("ESC S E 00000200", 30s)) host.session.sim().faults().nakWriteBlocks(100);
-  });
+  host.session.sim().faults().refuseEepromBlock(0x1800);
   host.session.dialogs.passwordResult(std::string("JN8264XD"));
   page.compareList->BtnCompareWrite->click();
-  refuse.join();
   host.session.sim().faults().clear();
 
   std::vector<uint8_t> expected = before;
