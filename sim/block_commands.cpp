@@ -86,7 +86,8 @@ void onWriteBlock(ModuleCore& core, const CommandCall& call, Exchange& ex) {
   const char* refusal = nullptr;
   if (BlockCrcOf(bytes, 5 + kBlock) != received) {
     refusal = "bad CRC";
-  } else if (core.faults.takeWriteNak() || (selector == 'F' && core.faults.nakFlashWrites())) {
+  } else if (core.faults.takeWriteNak() || (selector == 'F' && core.faults.nakFlashWrites()) ||
+             (selector == 'E' && core.faults.refusesEepromBlock(address))) {
     refusal = "NAK fault";
   } else if (selector == 'P' && core.faults.takePromBlockFailure(address)) {
     refusal = "failing block";

@@ -81,7 +81,12 @@ std::optional<size_t> SimFaults::takeCut(size_t replyLength) {
   return cutAfter_;
 }
 
+void SimFaults::refuseEepromBlock(long address) {
+  refusedEepromBlock_.store(address < 0 ? -1 : address, std::memory_order_release);
+}
+
 void SimFaults::clear() {
+  refuseEepromBlock(-1);
   nakWriteBlocks(0);
   corruptBlockCrc(0);
   dropPromWrites(0);

@@ -41,9 +41,15 @@ class SimFaults {
   // The next fiscal-memory block written over address stores that byte inverted
   // (a cell that does not take its value: the read-back differs); negative: off.
   void corruptPromByte(long address);
+  // NAK every write of the configuration block at address (not stored) while
+  // set; negative: off.
+  void refuseEepromBlock(long address);
   void clear();
 
   bool takeWriteNak() { return take(writeNaks_); }
+  bool refusesEepromBlock(uint32_t address) const {
+    return refusedEepromBlock_.load(std::memory_order_acquire) == static_cast<long>(address);
+  }
   bool takeCrcCorruption() { return take(crcCorruptions_); }
   bool takePromDrop() { return take(promDrops_); }
   // True while the fiscal-memory block at address is to be refused.
@@ -69,6 +75,7 @@ class SimFaults {
   std::atomic<int> crcCorruptions_{0};
   std::atomic<int> promDrops_{0};
   std::atomic<bool> silent_{false};
+  std::atomic<long> refusedEepromBlock_{-1};
   std::atomic<bool> nakFlash_{false};
   std::atomic<IdentityFault> identity_{IdentityFault::None};
   std::atomic<bool> noCardAnswer_{false};

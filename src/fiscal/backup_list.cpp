@@ -27,6 +27,7 @@ QString TimeText(const LocalDateTime& t) {
 QString BackupOperationText(const std::string& operation) {
   if (operation == kBackupBeforeRestore) return QStringLiteral("zápis obrazu");
   if (operation == kBackupBeforeReset) return QStringLiteral("master reset");
+  if (operation == kBackupBeforeSelective) return QStringLiteral("zápis vybraných polí");
   return QString::fromStdString(operation);
 }
 

@@ -118,6 +118,8 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   connect(BtnMakeReset, &QPushButton::clicked, this, [this] { BtnMakeResetClick(); });
   connect(BtnCompare, &QPushButton::clicked, this, [this] { BtnCompareClick(); });
   connect(compareList, &ImageCompareList::saveRequested, this, [this] { BtnCompareSaveClick(); });
+  connect(compareList, &ImageCompareList::writeChosenRequested, this, [this] { BtnCompareWriteClick(); });
+  connect(compareList, &ImageCompareList::chosenChanged, this, [this] { updateWriteChosen(); });
   connect(backupList, &BackupList::reloadRequested, this, [this] { BtnBackupsReloadClick(); });
   connect(backupList, &BackupList::compareRequested, this, [this] { BtnBackupCompareClick(); });
   connect(backupList, &BackupList::restoreRequested, this, [this] { BtnBackupRestoreClick(); });
@@ -130,6 +132,7 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   host.RegisterUserModeControl(fileGroup, UserModeAction::Hide);
   host.RegisterUserModeControl(resetGroup, UserModeAction::Hide);
   host.RegisterUserModeControl(compareList, UserModeAction::Hide);
+  host.RegisterLinkControl(compareList->BtnCompareWrite, [this] { return !compareList->ChosenNames().empty(); });
   // Both act on the module, and only on a chosen backup.
   const auto chosen = [this] { return backupList->ChosenPath().has_value(); };
   host.RegisterLinkControl(backupList->BtnBackupCompare, chosen);
@@ -240,16 +243,23 @@ void EepromPage::compareWithFile(const std::string& path) {
     s.dialogs->message(DialogIcon::Error, std::string(), CompareRefusal(loaded), kOk);
     return;
   }
+  showComparison(file, QString::fromStdString(std::filesystem::path(path).filename().string()));
+}
 
+bool EepromPage::showComparison(const MemoryImage& file, const QString& name) {
+  DeviceServices& s = services();
   // As the backup: the pages keep what they had.
   const std::vector<uint8_t> kept = s.eeprom->bytes();
   const bool read = readRange(kBackupRead.first, kBackupRead.last);
   MemoryImage module(kEepromImageSize);
   module.bytes() = s.eeprom->bytes();
   s.eeprom->bytes() = kept;
-  if (!read) return;  // the worker has said why
-  compareList->ShowDifferences(CompareImages(module, file, s.autoRecode()),
-                               QString::fromStdString(std::filesystem::path(path).filename().string()));
+  if (!read) return false;  // the worker has said why
+  // "Zapíš vybrané" takes its bytes from the file the list shows, and from no other.
+  compareFile_ = file;
+  compareFileName_ = name;
+  compareList->ShowDifferences(CompareImages(module, file, s.autoRecode()), name);
+  return true;
 }
 
 void EepromPage::BtnCompareSaveClick() {

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editors/editor_page.h"
 #include "model/backup_sidecar.h"
+#include "model/image_compare.h"
 #include "model/memory_image.h"
 
 class BackupList;
@@ -34,6 +36,11 @@ class EepromPage : public EditorPage {
   void BtnCompareClick();
   // "Ulož zoznam": the list of differences as a text file.
   void BtnCompareSaveClick();
+  // "Zapíš vybrané": only the fields checked in the compare list, from the
+  // compared file: password, automatic backup, the blocks holding them read
+  // again, the chosen bytes put in, those blocks written; then the list is
+  // built again from the module.
+  void BtnCompareWriteClick();
 
   // "Zoznam záloh": the backups of the connected module ("Všetky moduly": of all).
   void BtnBackupsReloadClick();
@@ -60,6 +67,14 @@ class EepromPage : public EditorPage {
   void restoreFromFile(const std::string& path);
   // "Porovnaj so súborom" and "Porovnaj s FM" once the file is chosen.
   void compareWithFile(const std::string& path);
+  // The module, read now, against file (name: for the summary); false when
+  // the read failed, and the list and its file stay as they were.
+  bool showComparison(const MemoryImage& file, const QString& name);
+  // "Zapíš vybrané" is offered while connected with a row checked.
+  void updateWriteChosen();
+  // The chosen bytes into the blocks just read and those blocks written one by
+  // one; the blocks written, in order.
+  std::vector<uint16_t> writeChosenBlocks(const std::vector<CompareField>& fields, const std::string& password);
 
   // Who the module is, for the backup's name and sidecar and for the origin
   // check: serials, firmware, activation. nullopt when the module did not answer.
@@ -75,6 +90,9 @@ class EepromPage : public EditorPage {
   bool originConfirmed(const std::string& imagePath, const std::optional<BackupSidecar>& module);
 
   std::string lastBackup_;
+  // The file the compare list shows, kept for "Zapíš vybrané".
+  std::optional<MemoryImage> compareFile_;
+  QString compareFileName_;
 
   // Reads the counter into LabelResetCount; nullopt when the read failed.
   std::optional<int> readResetCounter();

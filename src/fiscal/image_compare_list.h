@@ -1,7 +1,8 @@
 #pragma once
 // The "Eeprom" page's list of differences between the module and an image
 // file: one row per field (address, field, module's value, file's value), a
-// summary line, and "Ulož zoznam" to keep the list as text.
+// summary line, and "Ulož zoznam" to keep the list as text. Each row has a
+// check box; "Zapíš vybrané" writes the chosen fields of the file.
 #include <QGroupBox>
 #include <string>
 #include <vector>
@@ -23,15 +24,21 @@ class ImageCompareList : public QGroupBox {
   // The list as DifferencesText writes it (empty before the first comparison).
   std::string Text() const;
   bool HasResult() const { return shown_; }
+  // The names of the checked rows, in list order.
+  std::vector<std::string> ChosenNames() const;
 
   QTreeWidget* ListCompare;
   QLabel* LabelCompare;
   QPushButton* BtnCompareSave;
+  QPushButton* BtnCompareWrite;
 
  signals:
   void saveRequested();
+  void writeChosenRequested();
+  void chosenChanged();
 
  private:
   std::vector<FieldDifference> differences_;
   bool shown_ = false;
+  bool filling_ = false;
 };

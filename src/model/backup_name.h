@@ -11,6 +11,7 @@
 // What the backup was taken before.
 inline constexpr std::string_view kBackupBeforeRestore = "restore";  // an image file written
 inline constexpr std::string_view kBackupBeforeReset = "reset";      // the master reset
+inline constexpr std::string_view kBackupBeforeSelective = "selective";  // chosen fields of a file written
 
 // The name for a backup; counter 1 is the plain name, 2 and up add "-<counter>".
 // Characters of the serial that do not belong in a file name become '_'.

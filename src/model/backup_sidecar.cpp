@@ -92,7 +92,7 @@ std::optional<BackupSidecar> ParseBackupSidecar(std::string_view text) {
   return s;
 }
 
-std::optional<std::string> OriginQuestion(const BackupSidecar& file, std::string_view moduleSerial,
+std::optional<std::string> OriginMismatch(const BackupSidecar& file, std::string_view moduleSerial,
                                           std::string_view moduleFirmware) {
   // An empty entry says nothing about the origin: only a named difference asks.
   const bool otherSerial = !file.fiscalSerial.empty() && file.fiscalSerial != moduleSerial;
@@ -106,5 +106,12 @@ std::optional<std::string> OriginQuestion(const BackupSidecar& file, std::string
     text += "Súbor pochádza z modulu s firmware " + file.firmware + ", pripojený modul má firmware " +
             std::string(moduleFirmware) + ".";
   }
-  return text + " Zapísať?";
+  return text;
+}
+
+std::optional<std::string> OriginQuestion(const BackupSidecar& file, std::string_view moduleSerial,
+                                          std::string_view moduleFirmware) {
+  const auto mismatch = OriginMismatch(file, moduleSerial, moduleFirmware);
+  if (!mismatch) return std::nullopt;
+  return *mismatch + " Zapísať?";
 }

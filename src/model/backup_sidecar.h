@@ -30,9 +30,12 @@ std::string FormatBackupSidecar(const BackupSidecar& s);
 // Unknown keys are skipped; missing ones stay empty.
 std::optional<BackupSidecar> ParseBackupSidecar(std::string_view text);
 
-// The question before an image file is written to a module it does not come
-// from: another fiscal serial or another firmware version than the sidecar
-// names. nullopt when the sidecar names this module and this firmware (or
-// names neither).
+// What tells an image file from a module it does not come from: another
+// fiscal serial or another firmware version than the sidecar names
+// ("Súbor pochádza z modulu KR00077, pripojený je KR00123."). nullopt when the
+// sidecar names this module and this firmware (or names neither).
+std::optional<std::string> OriginMismatch(const BackupSidecar& file, std::string_view moduleSerial,
+                                          std::string_view moduleFirmware);
+// The window's question before such a file is written: the mismatch and "Zapísať?".
 std::optional<std::string> OriginQuestion(const BackupSidecar& file, std::string_view moduleSerial,
                                           std::string_view moduleFirmware);

@@ -28,96 +28,105 @@ std::string Cut(std::string text) {
   return text + " …";
 }
 
+std::string Hex(uint32_t value, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
+  return buf;
+}
+
 struct Entry {
   CompareField field;
   std::vector<std::string> choices;  // U8: by value; D: '1' and '2'
 };
 
+// Where the window shows each field: its page (a "Texty" sub-page after
+// "Texty / "), then the caption on that page.
+constexpr const char* kKonfiguracia = "Konfigurácia";
+constexpr const char* kTextyKonfiguracia = "Texty / Konfigurácia";
+constexpr const char* kTextyOstatne = "Texty / Ostatné";
+constexpr const char* kTextyUzavierkove = "Texty / Uzávierkové";
+constexpr const char* kTextyVDoklade = "Texty / Texty v doklade";
+constexpr const char* kTextyPlatidla = "Texty / Platidla";
+constexpr const char* kHlavicka = "Hlavička";
+constexpr const char* kDisplej = "Displej";
+
 std::vector<Entry> BuildEntries() {
   std::vector<Entry> e;
-  const auto add = [&e](const char* name, const std::string& caption, const Field& f,
+  const auto add = [&e](const char* page, const std::string& caption, const Field& f,
                         std::vector<std::string> choices = {}) {
-    e.push_back(Entry{CompareField{name, caption, f}, std::move(choices)});
+    e.push_back(Entry{CompareField{std::string(page) + " / " + caption, caption, f}, std::move(choices)});
   };
-  add("LabelResetCount", "Počet MASTER resetov", kResetCount);
-  add("Edit_e_manufacturer", "Výrobné číslo", kEdit_e_manufacturer);
-  add("Edit_e_pred_dkp", "Text tlačený pred DKP", kEdit_e_pred_dkp);
-  add("Edit_e_vas_ucet", "Hrubé", kEdit_e_vas_ucet);
-  for (int n = 1; n <= kEdit_e_error.count; ++n) {
-    const std::string i = std::to_string(n);
-    e.push_back(Entry{CompareField{"Edit_e_error" + i, "Chyba " + i, kEdit_e_error.at(n)}, {}});
-  }
-  add("Edit_e_test_mod", "Vysoké(2x výška)", kEdit_e_test_mod);
-  add("Edit_e_record_copy", "Normálne", kEdit_e_record_copy);
-  add("Check_e_testbit", "TEST mód ON/OFF", kCheck_e_testbit);
-  add("Check_e_printer", "Test výpadku napätia", kCheck_e_printer);
-  add("Combo_e_baud", "Komunikačná rýchlosť", kCombo_e_baud, {"57 600", "9 600", "115 200"});
-  add("Check_e_uzavierky", "Rozšírená sekvencia uzávierok", kCheck_e_uzavierky);
-  add("Edit_e_id_kb6100", "ID KR 5100", kEdit_e_id_kb6100);
-  add("Combo_e_handshake", "Nastavenie riadenia", kCombo_e_handshake, {"RTS/CTS", "DTR/DSR"});
-  add("e_zaokr_cb", "Zaokrúhlovanie DPH", kE_zaokr_cb, {"DPH1", "DPH2", "DPH3", "DPH4", "DPH5"});
-  add("Check_e_dphbit", "Zobraz rozpis DPH", kCheck_e_dphbit);
-  add("RadioGroup1", "PC  -> KR5100", kRadioGroup1, {"Windows", "Latin 2"});
-  add("RadioGroup3", "KR5100 -> PC", kRadioGroup3, {"Windows", "Latin 2"});
-  add("RadioGroup2", "KR5100 -> PRN", kRadioGroup2, {"ZA 1250 -> Windows", "ZA 1250 -> Latin 2"});
-  add("CodeTableWindows", "Kódová tabuľka Windows", kCodeTableWindows);
-  add("CodeTableLatin2", "Kódová tabuľka Latin 2", kCodeTableLatin2);
-  add("Edit_e_x_close", "Priebežná uzávierka", kEdit_e_x_close);
-  add("Edit_e_day_close", "Denná uzávierka", kEdit_e_day_close);
-  add("Edit_e_kumul", "Kumulované", kEdit_e_kumul);
-  add("Edit_e_month_close", "Štatistika (súčet uzávierok)", kEdit_e_month_close);
-  add("Edit_e_year_close", "Záporny predaj", kEdit_e_year_close);
-  add("Edit_e_date", "Dátum", kEdit_e_date);
-  add("Edit_e_time", "Čas", kEdit_e_time);
-  add("Edit_e_record", "Doklad", kEdit_e_record);
-  add("Edit_e_round_all", "Zaokrúhlenie", kEdit_e_round_all);
-  add("Edit_e_record_du", "Počet dokladov", kEdit_e_record_du);
-  add("Edit_e_neplatny", "Neplatný", kEdit_e_neplatny);
-  add("Edit_e_sales6", "Storno", kEdit_e_sales6);
-  add("Edit_e_sales7", "Zľava", kEdit_e_sales7);
-  add("Edit_e_sales8", "Záporné", kEdit_e_sales8);
-  add("Edit_e_sales9", "Vrátené", kEdit_e_sales9);
-  for (int n = 1; n <= kEdit_e_currencyN.count; ++n) {
-    e.push_back(Entry{CompareField{"Edit_e_currency" + std::to_string(n),
-                                   PaymentSlotCaption(n) + " – mena", kEdit_e_currencyN.at(n)},
-                      {}});
-  }
-  for (int n = 1; n <= kEdit_e_pay.count; ++n) {
-    e.push_back(Entry{CompareField{"Edit_e_pay" + std::to_string(n), PaymentSlotCaption(n),
-                                   kEdit_e_pay.at(n)},
-                      {}});
-  }
-  add("Edit_e_currency", "Mena", kEdit_e_currency);
-  add("Check_e_showpay", "Doplň hotovosť", kCheck_e_showpay);
-  add("Edit_e_sum", "Cena celkom", kEdit_e_sum);
-  add("Edit_e_gt1", "GT1 - hrubý", kEdit_e_gt1);
-  add("Edit_e_gt2", "GT2 - čistý", kEdit_e_gt2);
-  add("Edit_e_gt3", "GT3 - záporný", kEdit_e_gt3);
-  add("Edit_e_sumobr", "Sumár obratu", kEdit_e_sumobr);
-  add("Edit_e_pocdu_den", "Úhrada Fa.", kEdit_e_pocdu_den);
-  add("Edit_e_zap_all", "Záporný celkom", kEdit_e_zap_all);
-  add("Edit_e_pocdu", "Číslo  DU", kEdit_e_pocdu);
-  add("Edit_e_hlav_dph", "Hlavička rozpisu DPH", kEdit_e_hlav_dph);
-  add("Edit_e_line_dph", "Definovanie rozpisu DPH", kEdit_e_line_dph);
-  add("Edit_e_peta_dph", "Koniec rozpisu DPH", kEdit_e_peta_dph);
-  add("Edit_e_peta_sum_dph", "Uzávierka-patička rozpisu DPH", kEdit_e_peta_sum_dph);
-  add("Edit_e_peta", "Patička dokladu", kEdit_e_peta);
-  add("Edit_e_symbol_head", "Znak podčiarknutia hlavičky", kEdit_e_symbol_head);
-  add("Edit_e_long_underline_head", "Dĺžka podčiarknutia hlavičky", kEdit_e_long_underline_head);
-  add("Edit_e_symbol_peta", "Znak podčiarknutia patičky", kEdit_e_symbol_peta);
-  add("Edit_e_long_underline_peta", "Dĺžka podčiarknutia patičky", kEdit_e_long_underline_peta);
-  add("Edit_e_head", "Hlavička dokladu", kEdit_e_head);
-  add("Check_e_gr_head", "Tlač grafického loga", kCheck_e_gr_head);
-  add("LogoLength", "Dĺžka loga", kLogoLength);
-  add("LogoData", "Dáta loga", kLogoData);
-  add("Edit_e_dual_text", "Retazec pred duálnou cenou", kEdit_e_dual_text);
-  add("PrnInitLength", "Dĺžka inicializácie tlačiarne", kPrnInitLength);
-  add("Edit_e_prn_init", "Inicializácia tlačiarne", kEdit_e_prn_init);
-  add("Edit_e_dsp_init", "Inicializácia", kEdit_e_dsp_init);
-  add("Edit_e_dsp_info", "Identifikácia", kEdit_e_dsp_info);
-  add("Edit_e_dsp_1line", "Skok na prvý riadok", kEdit_e_dsp_1line);
-  add("Edit_e_dsp_2line", "Nadpis MEZISÚČTU", kEdit_e_dsp_2line);
-  add("CB_e_dsp_ctrl", "Kontrola pripravenosti", kCB_e_dsp_ctrl);
+  add("Eeprom", "Počet MASTER resetov", kResetCount);
+  add(kKonfiguracia, "Výrobné číslo", kEdit_e_manufacturer);
+  add(kKonfiguracia, "Text tlačený pred DKP", kEdit_e_pred_dkp);
+  add(kTextyKonfiguracia, "Hrubé", kEdit_e_vas_ucet);
+  for (int n = 1; n <= kEdit_e_error.count; ++n) add(kTextyKonfiguracia, "Chyba " + std::to_string(n), kEdit_e_error.at(n));
+  add(kTextyKonfiguracia, "Vysoké(2x výška)", kEdit_e_test_mod);
+  add(kTextyKonfiguracia, "Normálne", kEdit_e_record_copy);
+  add(kKonfiguracia, "TEST mód ON/OFF", kCheck_e_testbit);
+  add(kKonfiguracia, "Test výpadku napätia", kCheck_e_printer);
+  add(kKonfiguracia, "Komunikačná rýchlosť", kCombo_e_baud, {"57 600", "9 600", "115 200"});
+  add(kKonfiguracia, "Rozšírená sekvencia uzávierok", kCheck_e_uzavierky);
+  add(kKonfiguracia, "ID KR 5100", kEdit_e_id_kb6100);
+  add(kKonfiguracia, "Nastavenie riadenia", kCombo_e_handshake, {"RTS/CTS", "DTR/DSR"});
+  add("DPH", "Zaokrúhlovanie", kE_zaokr_cb, {"DPH1", "DPH2", "DPH3", "DPH4", "DPH5"});
+  add("DPH", "Zobraz rozpis DPH", kCheck_e_dphbit);
+  add("Kódovanie", "PC  -> KR5100", kRadioGroup1, {"Windows", "Latin 2"});
+  add("Kódovanie", "KR5100 -> PC", kRadioGroup3, {"Windows", "Latin 2"});
+  add("Kódovanie", "KR5100 -> PRN", kRadioGroup2, {"ZA 1250 -> Windows", "ZA 1250 -> Latin 2"});
+  // The code table's two columns, as the grid heads them.
+  add("Kódovanie", "Windows", kCodeTableWindows);
+  add("Kódovanie", "Latin 2", kCodeTableLatin2);
+  add(kTextyUzavierkove, "Priebežná uzávierka", kEdit_e_x_close);
+  add(kTextyUzavierkove, "Denná uzávierka", kEdit_e_day_close);
+  add(kTextyUzavierkove, "Kumulované", kEdit_e_kumul);
+  add(kTextyUzavierkove, "Štatistika (súčet uzávierok)", kEdit_e_month_close);
+  add(kTextyUzavierkove, "Záporny predaj", kEdit_e_year_close);
+  add(kTextyOstatne, "Dátum", kEdit_e_date);
+  add(kTextyOstatne, "Čas", kEdit_e_time);
+  add(kTextyOstatne, "Doklad", kEdit_e_record);
+  add(kTextyOstatne, "Zaokrúhlenie", kEdit_e_round_all);
+  add(kTextyOstatne, "Počet dokladov", kEdit_e_record_du);
+  add(kTextyOstatne, "Neplatný", kEdit_e_neplatny);
+  add(kTextyOstatne, "Storno", kEdit_e_sales6);
+  add(kTextyOstatne, "Zľava", kEdit_e_sales7);
+  add(kTextyOstatne, "Záporné", kEdit_e_sales8);
+  add(kTextyOstatne, "Vrátené", kEdit_e_sales9);
+  for (int n = 1; n <= kEdit_e_currencyN.count; ++n)
+    add(kTextyPlatidla, PaymentSlotCaption(n) + " – mena", kEdit_e_currencyN.at(n));
+  for (int n = 1; n <= kEdit_e_pay.count; ++n) add(kTextyPlatidla, PaymentSlotCaption(n), kEdit_e_pay.at(n));
+  add(kTextyPlatidla, "Mena", kEdit_e_currency);
+  add(kTextyPlatidla, "Doplň hotovosť", kCheck_e_showpay);
+  add(kTextyOstatne, "Cena celkom", kEdit_e_sum);
+  add(kTextyOstatne, "GT1 - hrubý", kEdit_e_gt1);
+  add(kTextyOstatne, "GT2 - čistý", kEdit_e_gt2);
+  add(kTextyOstatne, "GT3 - záporný", kEdit_e_gt3);
+  add(kTextyOstatne, "Sumár obratu", kEdit_e_sumobr);
+  add(kTextyOstatne, "Úhrada Fa.", kEdit_e_pocdu_den);
+  add(kTextyOstatne, "Záporný celkom", kEdit_e_zap_all);
+  add(kTextyOstatne, "Číslo  DU", kEdit_e_pocdu);
+  add(kTextyVDoklade, "Hlavička rozpisu DPH", kEdit_e_hlav_dph);
+  add(kTextyVDoklade, "Definovanie rozpisu DPH", kEdit_e_line_dph);
+  add(kTextyVDoklade, "Koniec rozpisu DPH", kEdit_e_peta_dph);
+  add(kTextyVDoklade, "Uzávierka-patička rozpisu DPH", kEdit_e_peta_sum_dph);
+  add(kTextyVDoklade, "Patička dokladu", kEdit_e_peta);
+  // The underline's character and its length ("Podčiarknutie _ X 40").
+  add(kHlavicka, "Podčiarknutie", kEdit_e_symbol_head);
+  add(kHlavicka, "Podčiarknutie X", kEdit_e_long_underline_head);
+  add(kTextyVDoklade, "Podčiarknutie", kEdit_e_symbol_peta);
+  add(kTextyVDoklade, "Podčiarknutie X", kEdit_e_long_underline_peta);
+  add(kHlavicka, "Doplňujúca hlavička", kEdit_e_head);
+  add(kHlavicka, "Vytlač grafické logo", kCheck_e_gr_head);
+  add(kHlavicka, "Grafické logo – dĺžka", kLogoLength);
+  add(kHlavicka, "Grafické logo", kLogoData);
+  add("Mena", "Retazec pred duálnou cenou", kEdit_e_dual_text);
+  add(kHlavicka, "Inicializácia tlačiarne – dĺžka", kPrnInitLength);
+  add(kHlavicka, "Inicializácia tlačiarne", kEdit_e_prn_init);
+  add(kDisplej, "Inicializácia", kEdit_e_dsp_init);
+  add(kDisplej, "Identifikácia", kEdit_e_dsp_info);
+  add(kDisplej, "Skok na prvý riadok", kEdit_e_dsp_1line);
+  add(kDisplej, "Nadpis MEZISÚČTU", kEdit_e_dsp_2line);
+  add(kDisplej, "Kontrola pripravenosti", kCB_e_dsp_ctrl);
 
   std::sort(e.begin(), e.end(),
             [](const Entry& a, const Entry& b) { return a.field.field.address < b.field.field.address; });
@@ -126,7 +135,8 @@ std::vector<Entry> BuildEntries() {
   size_t next = 0;
   const auto gap = [&all](size_t from, size_t to) {
     if (to > from)
-      all.push_back(Entry{CompareField{"", kUninterpreted,
+      all.push_back(Entry{CompareField{std::string(kUninterpreted) + " " + Hex(static_cast<uint32_t>(from), 4),
+                                       kUninterpreted,
                                        Field{static_cast<uint16_t>(from), static_cast<uint16_t>(to - from),
                                              Enc::R, false}},
                           {}});
@@ -143,12 +153,6 @@ std::vector<Entry> BuildEntries() {
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = BuildEntries();
   return entries;
-}
-
-std::string Hex(uint32_t value, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
-  return buf;
 }
 
 std::string Choice(const std::vector<std::string>& choices, int index, int stored) {
@@ -246,9 +250,7 @@ std::string DifferencesText(const std::vector<FieldDifference>& differences) {
   if (differences.empty()) return "Žiadne rozdiely.\n";
   std::string out;
   for (const FieldDifference& d : differences) {
-    out += Hex(d.address, 4) + "  " + d.caption;
-    if (!d.name.empty()) out += " (" + d.name + ")";
-    out += ": modul \"" + d.moduleValue + "\", súbor \"" + d.fileValue + "\"\n";
+    out += Hex(d.address, 4) + "  " + d.name + ": modul \"" + d.moduleValue + "\", súbor \"" + d.fileValue + "\"\n";
   }
   return out;
 }

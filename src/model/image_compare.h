@@ -13,7 +13,10 @@
 #include "model/memory_image.h"
 
 struct CompareField {
-  std::string name;     // control name, or "" for uninterpreted bytes
+  // Where the window shows it, page first ("Hlavička / Doplňujúca hlavička",
+  // "Texty / Platidla / 2. Platidlo"; "Neinterpretované bajty 0x01C0" for the
+  // bytes nothing shows). Unique, and what --only names.
+  std::string name;
   std::string caption;  // what the page calls it
   eeprom::Field field;
 };
@@ -38,7 +41,7 @@ struct FieldDifference {
 std::vector<FieldDifference> CompareImages(const MemoryImage& module, const MemoryImage& file,
                                            bool autoRecode);
 
-// One line per difference: "0x19E0  Edit_e_pay2 "2. Platidlo": modul "…", súbor "…"".
+// One line per difference: "0x19E0  Texty / Platidla / 2. Platidlo: modul "…", súbor "…"".
 // An empty list gives the one line "Žiadne rozdiely.".
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
 // A JSON array of objects {name, caption, address, module, file}.

@@ -1,5 +1,6 @@
 #include "service/cli_options.h"
 
+#include "model/selective_restore.h"
 #include "service/program_name.h"
 
 bool IsCommandLineMode(const std::vector<std::string>& args) {
@@ -24,6 +25,8 @@ bool SetAction(CliOptions& o, CliAction action, std::string* error) {
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* error) {
   CliOptions o;
   bool passwordGiven = false;
+  bool onlyGiven = false;
+  bool restoreCompared = false;  // --restore without a file of its own
   bool help = false, version = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -67,6 +70,13 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       if (!flag() || !SetAction(o, CliAction::Identify, error)) return std::nullopt;
     } else if (name == "--list-backups") {
       if (!flag() || !SetAction(o, CliAction::ListBackups, error)) return std::nullopt;
+    } else if (name == "--restore" && !inlineValue && (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)) {
+      restoreCompared = true;
+    } else if (name == "--only") {
+      std::string list;
+      if (!value(list)) return std::nullopt;
+      o.only = SplitFieldNames(list);
+      onlyGiven = true;
     } else if (name == "--backup" || name == "--restore" || name == "--compare") {
       const CliAction a = name == "--backup"    ? CliAction::Backup
                           : name == "--restore" ? CliAction::Restore
@@ -92,6 +102,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     } else if (name == "--no-backup") {
       if (!flag()) return std::nullopt;
       o.noBackup = true;
+    } else if (name == "--force-origin") {
+      if (!flag()) return std::nullopt;
+      o.forceOrigin = true;
     } else if (name == "--settings") {
       if (!value(o.settings)) return std::nullopt;
     } else if (name == "--password") {
@@ -112,6 +125,26 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     o.action = CliAction::Version;
     return o;
   }
+  if (restoreCompared) {
+    if (o.action != CliAction::Compare) {
+      *error = "voľba --restore potrebuje hodnotu";
+      return std::nullopt;
+    }
+    if (!onlyGiven) {
+      // A whole file is written with --restore SÚBOR; here only named fields go.
+      *error = "--compare SÚBOR --restore zapíše len polia z --only POLE[,POLE…]";
+      return std::nullopt;
+    }
+    o.action = CliAction::Restore;
+  }
+  if (onlyGiven && o.only.empty()) {
+    *error = "voľba --only potrebuje aspoň jedno pole";
+    return std::nullopt;
+  }
+  if (onlyGiven && o.action != CliAction::Compare && o.action != CliAction::Restore) {
+    *error = "--only patrí k --compare alebo --restore";
+    return std::nullopt;
+  }
   if (o.action == CliAction::None) {
     *error = "chýba --identify, --backup, --restore alebo --compare";
     return std::nullopt;
@@ -122,6 +155,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
   }
   if (o.noBackup && o.action != CliAction::Restore) {
     *error = "--no-backup patrí k --restore";
+    return std::nullopt;
+  }
+  if (o.forceOrigin && o.action != CliAction::Restore) {
+    *error = "--force-origin patrí k --restore";
     return std::nullopt;
   }
   if (o.json && o.action != CliAction::Identify && o.action != CliAction::Compare &&
@@ -138,8 +175,9 @@ std::string CliUsage() {
       "Použitie: kr5100sk [/setup] [/expert6100]\n"
       "          kr5100sk --identify [--json] [VOĽBY]\n"
       "          kr5100sk --backup SÚBOR [VOĽBY]\n"
-      "          kr5100sk --restore SÚBOR [--password-file SÚBOR] [--no-backup] [VOĽBY]\n"
-      "          kr5100sk --compare SÚBOR [--json] [VOĽBY]\n"
+      "          kr5100sk --restore SÚBOR [--password-file SÚBOR] [--no-backup] [--force-origin] [VOĽBY]\n"
+      "          kr5100sk --compare SÚBOR [--json] [--only POLE[,POLE…]] [VOĽBY]\n"
+      "          kr5100sk --compare SÚBOR --only POLE[,POLE…] --restore [--password-file SÚBOR] [VOĽBY]\n"
       "          kr5100sk --list-backups [--json]\n"
       "\n"
       "Bez okna (aj cez SSH):\n"
@@ -148,7 +186,11 @@ std::string CliUsage() {
       "  --restore SÚBOR       obraz EEPROM zo súboru do FM (ako \"Zapíš do FM\" na stránke Eeprom)\n"
       "                        pred zápisom záloha celého obrazu do ~/.local/share/kr5100sk/backups\n"
       "  --no-backup           --restore aj vtedy, keď sa záloha nedá vytvoriť\n"
+      "  --force-origin        --restore aj súboru, ktorý podľa svojho .txt pochádza z iného\n"
+      "                        modulu alebo firmware (inak koniec s kódom 1, nič sa nezapíše)\n"
       "  --compare SÚBOR       polia, ktorými sa FM líši od súboru\n"
+      "  --only POLE[,POLE…]   len tieto polia, pomenované ako ich vypíše --compare\n"
+      "                        (\"Texty / Platidla / 2. Platidlo\"); s --restore sa zapíšu len ich bajty\n"
       "  --list-backups        automatické zálohy všetkých modulov, najnovšie prvé (čas, operácia, výrobné číslo, súbor)\n"
       "  --json                výstup --identify, --compare a --list-backups ako JSON\n"
       "  --password-file SÚBOR heslo z prvého riadku súboru; bez neho (alebo \"-\") zo štandardného vstupu\n"

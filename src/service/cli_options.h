@@ -17,6 +17,10 @@ struct CliOptions {
   std::string passwordFile;  // --restore; "-" (the default) = standard input
   std::string settings;      // --settings: another settings file
   bool noBackup = false;     // --restore without the automatic backup before it
+  bool forceOrigin = false;  // --restore of a file whose sidecar names another module or firmware
+  // --only: these fields alone, named as --compare prints them; with
+  // --restore only their bytes are written, with --compare only they are compared.
+  std::vector<std::string> only;
 };
 
 // Exit statuses.
@@ -29,7 +33,9 @@ bool IsCommandLineMode(const std::vector<std::string>& args);
 
 // nullopt and *error set for a wrong command line. Options take their value
 // as the next argument or after "=" ("--port=/dev/ttyUSB0"); a next argument
-// that starts with "--" is an option, never a value.
+// that starts with "--" is an option, never a value. "--compare FILE --only
+// FIELDS --restore" is "--restore FILE --only FIELDS": --restore then takes the
+// compared file.
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* error);
 
 std::string CliUsage();

@@ -5,15 +5,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "model/backup_name.h"
 #include "model/clock.h"
 #include "model/image_compare.h"
 #include "link/wire_trace.h"
 #include "model/image_file.h"
+#include "model/selective_restore.h"
 #include "service/backup_store.h"
 #include "service/cli_options.h"
 #include "service/console_messages.h"
@@ -75,6 +78,22 @@ std::string OutputFileRefusal(const std::string& path) {
   return {};
 }
 
+// The refusal of a name --only does not know, with the names it does: those
+// under the longest page path the name shares with them ("Texty / Platidla /"),
+// all of them when it shares none.
+std::string UnknownFieldText(const std::string& unknown) {
+  std::string hint;
+  for (size_t cut = unknown.rfind(" / "); hint.empty() && cut != std::string::npos && cut > 0;
+       cut = unknown.rfind(" / ", cut - 1)) {
+    const std::string page = unknown.substr(0, cut + 3);
+    for (const CompareField& f : CompareFields())
+      if (f.name.rfind(page, 0) == 0) hint += "\n  " + f.name;
+  }
+  if (hint.empty())
+    for (const CompareField& f : CompareFields()) hint += "\n  " + f.name;
+  return "--only: neznáme pole \"" + unknown + "\". Do FM sa nič neposlalo. Polia (ako ich vypíše --compare):" + hint;
+}
+
 class Tool {
  public:
   Tool(const CliOptions& o, const PortSettings& s, PortEnumerator* enumerator, uint8_t freeCell,
@@ -100,7 +119,8 @@ class Tool {
     switch (options_.action) {
       case CliAction::Identify: return Identify(*found);
       case CliAction::Backup: return Backup();
-      case CliAction::Restore: return Restore(*found, *file, password);
+      case CliAction::Restore:
+        return options_.only.empty() ? Restore(*found, *file, password) : RestoreChosen(*found, *file, password);
       case CliAction::Compare: return Compare(*file);
       default: return kExitUsage;
     }
@@ -156,8 +176,11 @@ class Tool {
   // As "Zapíš do FM" of the "Eeprom" page, once the file and the password
   // have passed their checks: unlock, then blocks 0 ... 62 of the file.
   int Restore(const FoundModule& found, const MemoryImage& file, const std::string& password) {
+    const auto id = ReadModuleIdentity(session_, found, freeCell_);
+    console_.EndLine();
+    if (!OriginAccepted(id)) return kExitFailed;
     // What the module holds is kept before the file replaces it.
-    if (!BackupBeforeRestore(found) && !options_.noBackup) return kExitFailed;
+    if (!BackupBefore(id, kBackupBeforeRestore) && !options_.noBackup) return kExitFailed;
     // The write worker sends what the image holds: the file's bytes.
     session_.eeprom().bytes() = file.bytes();
     const auto unlock = session_.Exchange(SendOnly(ServicePasswordCommand(password)));
@@ -171,10 +194,74 @@ class Tool {
     return written ? kExitOk : kExitFailed;
   }
 
-  // The automatic backup: the module's identity and its whole image, read as
-  // --backup reads it, into the backups folder. False when it was not kept.
-  bool BackupBeforeRestore(const FoundModule& found) {
+  // "Zapíš vybrané" of the compare list: the blocks that hold the named
+  // fields are read again, the fields' bytes of the file put in, and only
+  // those blocks written, one by one, so that a failure tells which fields went.
+  int RestoreChosen(const FoundModule& found, const MemoryImage& file, const std::string& password) {
+    const auto fields = FindCompareFields(options_.only, nullptr);
+    if (!fields) return kExitUsage;  // checked before the search
     const auto id = ReadModuleIdentity(session_, found, freeCell_);
+    console_.EndLine();
+    if (!BackupBefore(id, kBackupBeforeSelective) && !options_.noBackup) return kExitFailed;
+
+    const std::vector<uint16_t> blocks = BlocksHolding(*fields);
+    // Read just before the write: a neighbouring field goes back as the module holds it now.
+    for (const AddressRange& run : BlockRuns(blocks)) {
+      if (!session_.ReadEeprom(run)) {
+        console_.EndLine();
+        Error("FM sa nedá prečítať. Do FM sa nič nezapísalo.");
+        return kExitFailed;
+      }
+    }
+    PutFields(session_.eeprom(), file, *fields);
+    const auto unlock = session_.Exchange(SendOnly(ServicePasswordCommand(password)));
+    if (!unlock || !unlock->ok()) {
+      console_.EndLine();
+      Error(std::string(kWriteErrorText) + " Do FM sa nič nezapísalo.");
+      return kExitFailed;
+    }
+    std::vector<uint16_t> written;
+    for (const uint16_t b : blocks) {
+      const auto first = static_cast<uint16_t>(b * kBlockSize);
+      if (!session_.WriteEeprom(AddressRange{first, static_cast<uint16_t>(first + kBlockSize)})) break;
+      written.push_back(b);
+    }
+    console_.EndLine();
+    if (written != blocks) {
+      Error(std::string(kWriteErrorText) + " " + WrittenFieldsText(*fields, written));
+      return kExitFailed;
+    }
+    std::string names;
+    for (const CompareField& f : *fields) names += (names.empty() ? "" : ", ") + f.name;
+    Error("zapísané polia: " + names);
+    return kExitOk;
+  }
+
+  // The window asks before it writes a file whose sidecar names another module
+  // or firmware; a script cannot answer, so it stops unless --force-origin
+  // accepts the file beforehand.
+  bool OriginAccepted(const std::optional<ModuleIdentity>& id) {
+    const auto sidecar = ReadSidecarFor(options_.file);
+    if (!sidecar) return true;  // a file without a sidecar is written as ever
+    std::optional<std::string> mismatch;
+    if (id) {
+      mismatch = OriginMismatch(*sidecar, id->fiscalSerial, id->firmware);
+    } else if (!sidecar->fiscalSerial.empty() || !sidecar->firmware.empty()) {
+      mismatch = "Pôvod súboru sa nedá overiť: FM neodpovedá.";
+    }
+    if (!mismatch) return true;
+    if (options_.forceOrigin) {
+      Error(*mismatch + " Zapisuje sa (--force-origin).");
+      return true;
+    }
+    Error(*mismatch + " Do FM sa nič nezapísalo (zapísať aj tak: --force-origin).");
+    return false;
+  }
+
+  // The automatic backup: the module's whole image, read as --backup reads it,
+  // into the backups folder with what id tells of the module. False when it
+  // was not kept.
+  bool BackupBefore(const std::optional<ModuleIdentity>& id, std::string_view operation) {
     const bool read = id && session_.ReadEeprom(kBackupRead);
     console_.EndLine();
     if (!read) {
@@ -182,7 +269,7 @@ class Tool {
       return false;
     }
     BackupSidecar facts;
-    facts.operation = std::string(kBackupBeforeRestore);
+    facts.operation = std::string(operation);
     facts.taken = SystemClock().LocalNow();
     facts.fiscalSerial = id->fiscalSerial;
     facts.cardSerial = id->cardSerial;
@@ -208,7 +295,14 @@ class Tool {
     const bool read = session_.ReadEeprom(kBackupRead);
     console_.EndLine();
     if (!read) return kExitFailed;
-    const auto differences = CompareImages(session_.eeprom(), file, settings_.autoRecode);
+    auto differences = CompareImages(session_.eeprom(), file, settings_.autoRecode);
+    if (!options_.only.empty()) {
+      const auto fields = FindCompareFields(options_.only, nullptr);
+      std::erase_if(differences, [&fields](const FieldDifference& d) {
+        return !fields || std::none_of(fields->begin(), fields->end(),
+                                       [&d](const CompareField& f) { return f.name == d.name; });
+      });
+    }
     const std::string out = options_.json ? DifferencesJson(differences) : DifferencesText(differences);
     std::fputs(out.c_str(), stdout);
     // A script tells equal from different by the status alone.
@@ -261,6 +355,13 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
   if (options->action == CliAction::Backup) {
     if (const std::string refusal = OutputFileRefusal(options->file); !refusal.empty()) {
       Error(refusal);
+      return kExitUsage;
+    }
+  }
+  if (!options->only.empty()) {
+    std::string unknown;
+    if (!FindCompareFields(options->only, &unknown)) {
+      Error(UnknownFieldText(unknown));
       return kExitUsage;
     }
   }

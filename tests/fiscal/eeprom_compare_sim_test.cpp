@@ -57,10 +57,10 @@ TEST_F(EepromCompareOnSimulator, ListsExactlyTheChangedFieldsAndLeavesThePagesIm
   QTreeWidget* list = page.compareList->ListCompare;
   ASSERT_EQ(list->topLevelItemCount(), 2);
   EXPECT_EQ(list->topLevelItem(0)->text(0), "0x0407");
-  EXPECT_EQ(list->topLevelItem(0)->text(1), "Zaokrúhlovanie DPH (e_zaokr_cb)");
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "DPH / Zaokrúhlovanie");
   EXPECT_TRUE(list->topLevelItem(0)->text(2).startsWith("DPH"));
   EXPECT_NE(list->topLevelItem(0)->text(2), list->topLevelItem(0)->text(3));
-  EXPECT_EQ(list->topLevelItem(1)->text(1), "2. Platidlo (Edit_e_pay2)");
+  EXPECT_EQ(list->topLevelItem(1)->text(1), "Texty / Platidla / 2. Platidlo");
   EXPECT_EQ(list->topLevelItem(1)->text(3), "Stravenky");
   EXPECT_FALSE(list->topLevelItem(1)->text(2).isEmpty());
   EXPECT_EQ(host.session.eeprom.bytes(), pagesImage);

@@ -136,8 +136,9 @@ TEST_F(EepromPageTest, TheGroupsBelongToSetupModeAndTheButtonsToTheLink) {
     if (a == UserModeAction::Hide) hidden.push_back(w);
   EXPECT_EQ(hidden, (std::vector<QWidget*>{page.fileGroup, page.resetGroup, page.compareList, page.backupList}));
   EXPECT_FALSE(page.resetGroup->isHidden());
-  // The compare reads the module too, and so do the backups' compare and restore.
-  EXPECT_EQ(host.linkControls.size(), 7u);
+  // The compare reads the module too, and so do the backups' compare and
+  // restore and the compare list's "Zapíš vybrané".
+  EXPECT_EQ(host.linkControls.size(), 8u);
   EXPECT_EQ(page.shortcutButton(PageShortcut::Reload), nullptr);
 }
 

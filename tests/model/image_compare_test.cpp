@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "model/eeprom_map.h"
@@ -14,13 +15,29 @@ void Put(MemoryImage& image, size_t address, const std::string& bytes) {
   std::copy(bytes.begin(), bytes.end(), image.data() + address);
 }
 
-TEST(ImageCompare, TheFieldsCoverEveryTransferredByteOnceInAddressOrder) {
+// The names are what a person reads and what --only takes: page first, the
+// page's own caption, never a control's name, each one once.
+TEST(ImageCompare, TheFieldsCoverEveryTransferredByteOnceInAddressOrderUnderUniqueNames) {
   size_t next = 0;
+  std::set<std::string> names;
   for (const CompareField& f : CompareFields()) {
     EXPECT_EQ(f.field.address, next) << f.name << " " << f.caption;
     next = f.field.end();
+    EXPECT_TRUE(names.insert(f.name).second) << "twice: " << f.name;
+    EXPECT_EQ(f.name.find(','), std::string::npos) << f.name;
+    for (const char* internal : {"Edit_", "Check_", "Combo_", "Radio", "CB_", "e_zaokr", "Label"})
+      EXPECT_EQ(f.name.find(internal), std::string::npos) << f.name;
   }
   EXPECT_EQ(next, eeprom::kTransferLimit);
+  const auto named = [](const std::string& name) {
+    for (const CompareField& f : CompareFields())
+      if (f.name == name) return f.field.address;
+    return uint16_t{0xFFFF};
+  };
+  EXPECT_EQ(named("Konfigurácia / Text tlačený pred DKP"), eeprom::kEdit_e_pred_dkp.address);
+  EXPECT_EQ(named("Hlavička / Doplňujúca hlavička"), eeprom::kEdit_e_head.address);
+  EXPECT_EQ(named("Texty / Platidla / 10.Platidlo"), eeprom::kEdit_e_pay.at(10).address);
+  EXPECT_EQ(named("Texty / Texty v doklade / Podčiarknutie X"), eeprom::kEdit_e_long_underline_peta.address);
 }
 
 TEST(ImageCompare, ListsEachDifferingFieldWithBothValuesAsThePagesShowThem) {
@@ -48,15 +65,15 @@ TEST(ImageCompare, ListsEachDifferingFieldWithBothValuesAsThePagesShowThem) {
     const char* fileValue;
   };
   const Expected expected[] = {
-      {"", "0x01C5: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 …",
+      {"Neinterpretované bajty 0x01C0", "0x01C5: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 …",
        "0x01C5: 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 …"},
-      {"Check_e_testbit", "nie", "áno"},
-      {"Combo_e_baud", "57 600", "9 600"},
-      {"e_zaokr_cb", "DPH1", "DPH3"},
-      {"RadioGroup2", "0", "ZA 1250 -> Latin 2"},
-      {"Edit_e_pay3", "Karta", "Stravenky"},
-      {"Edit_e_head", "", "Riadok 1 \u21B5 Riadok 2"},
-      {"LogoLength", "0", "16"},
+      {"Konfigurácia / TEST mód ON/OFF", "nie", "áno"},
+      {"Konfigurácia / Komunikačná rýchlosť", "57 600", "9 600"},
+      {"DPH / Zaokrúhlovanie", "DPH1", "DPH3"},
+      {"Kódovanie / KR5100 -> PRN", "0", "ZA 1250 -> Latin 2"},
+      {"Texty / Platidla / 3. Platidlo", "Karta", "Stravenky"},
+      {"Hlavička / Doplňujúca hlavička", "", "Riadok 1 \u21B5 Riadok 2"},
+      {"Hlavička / Grafické logo – dĺžka", "0", "16"},
   };
   for (size_t i = 0; i < d.size(); ++i) {
     EXPECT_EQ(d[i].name, expected[i].name) << i;

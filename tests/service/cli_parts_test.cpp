@@ -45,11 +45,28 @@ TEST(CliOptions, GnuStyleOnlyAndValuesInlineOrNext) {
       {"--backup", "--json", "--port", "/dev/ttyS0"},
       {"--identify", "--port", "--json"},
       {"--restore", "a.bin", "--password-file", "--port", "/dev/ttyS0"},
+      // Without a file, --restore writes named fields of the compared one only.
+      {"--restore"},
+      {"--compare", "a.bin", "--restore"},
+      {"--compare", "a.bin", "--only", ",", "--restore"},
+      {"--identify", "--only", "DPH / Zaokrúhlovanie"},
+      {"--backup", "b.bin", "--force-origin"},
   };
   for (const auto& args : wrong) {
     error.clear();
     EXPECT_FALSE(ParseCliOptions(args, &error)) << (args.empty() ? "" : args.front());
     EXPECT_FALSE(error.empty());
+  }
+  // The fields of the compared file, in either order of the options.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--compare", "a.bin", "--only", "A / B, C", "--restore"},
+        std::vector<std::string>{"--restore", "--compare=a.bin", "--only=A / B,C"},
+        std::vector<std::string>{"--restore", "a.bin", "--only", "A / B,C"}}) {
+    const auto chosen = ParseCliOptions(args, &error);
+    ASSERT_TRUE(chosen) << error;
+    EXPECT_EQ(chosen->action, CliAction::Restore);
+    EXPECT_EQ(chosen->file, "a.bin");
+    EXPECT_EQ(chosen->only, (std::vector<std::string>{"A / B", "C"}));
   }
   // --help wins over everything else on the line.
   EXPECT_EQ(ParseCliOptions({"--backup", "b.bin", "--help"}, &error)->action, CliAction::Help);

@@ -186,6 +186,65 @@ TEST_F(CliOnSimulator, RestoreWithoutItsBackupStopsUnlessToldOtherwise) {
   EXPECT_EQ(ModuleImage()[0], 0x42);
 }
 
+// A file whose sidecar names another module (or firmware) stops the restore
+// before the backup, the password or any block; --force-origin accepts it.
+TEST_F(CliOnSimulator, RestoreOfAnotherModulesFileStopsUnlessForced) {
+  sim_.withCore([](ModuleCore& core) { core.promSerial = 123; });
+  const std::vector<uint8_t> before = ModuleImage();
+  WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  const std::vector<std::string> restore = {"--restore", dir_.path("image.bin"), "--password-file",
+                                            dir_.path("password")};
+  const auto sidecar = [this](const std::string& serial, const std::string& firmware) {
+    std::ofstream(dir_.path("image.txt")) << "kr5100sk-zaloha: 1\noperation: restore\nfiscal_serial: " << serial
+                                          << "\nfirmware: " << firmware << "\n";
+  };
+  const auto nothingWritten = [this] {
+    for (const std::string& line : sim_.commandLog()) {
+      EXPECT_NE(line.rfind("ESC #", 0), 0u) << line;
+      EXPECT_NE(line.rfind("ESC S", 0), 0u) << line;
+    }
+  };
+  const std::string backups = dir_.path("data") + "/kr5100sk/backups";
+
+  struct Case {
+    const char* serial;
+    const char* firmware;
+    const char* said;
+  } refused[] = {
+      {"KR00077", "1.2.0.3", "Súbor pochádza z modulu KR00077, pripojený je KR00123. Do FM sa nič nezapísalo "
+                             "(zapísať aj tak: --force-origin)."},
+      {"KR00123", "1.1.9.9", "Súbor pochádza z modulu s firmware 1.1.9.9, pripojený modul má firmware 1.2.0.3."},
+  };
+  for (const Case& c : refused) {
+    sidecar(c.serial, c.firmware);
+    sim_.clearLogs();
+    const ChildResult r = Run(restore);
+    EXPECT_EQ(r.status, 1) << c.serial;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    nothingWritten();
+    EXPECT_FALSE(std::filesystem::exists(backups)) << "no backup before a refused write";
+  }
+  EXPECT_EQ(ModuleImage(), before);
+
+  // The same file, accepted on purpose: backed up and written.
+  std::vector<std::string> forced = restore;
+  forced.push_back("--force-origin");
+  const ChildResult f = Run(forced);
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_NE(f.err.find("Zapisuje sa (--force-origin)."), std::string::npos) << f.err;
+  EXPECT_EQ(ModuleImage()[0], 0x42);
+  EXPECT_TRUE(std::filesystem::exists(backups));
+
+  // This module's own file is written without the flag.
+  sidecar("KR00123", "1.2.0.3");
+  WriteFileBytes(dir_.path("image.bin"), before);
+  const ChildResult own = Run(restore);
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(ModuleImage(), before);
+  EXPECT_EQ(Run({"--backup", "x.bin", "--force-origin"}).status, 2);
+}
+
 TEST_F(CliOnSimulator, RestoreRefusesAWrongPasswordAndAShortFileWithNothingSent) {
   const std::vector<uint8_t> module = ModuleImage();
   WriteFileBytes(dir_.path("image.bin"), std::vector<uint8_t>(kEepromImageSize, 0x42));
@@ -234,15 +293,71 @@ TEST_F(CliOnSimulator, CompareListsExactlyTheFieldsThatDiffer) {
   const ChildResult changed = Run({"--compare", dir_.path("changed.bin")});
   ASSERT_EQ(changed.status, 3) << changed.err;
   EXPECT_EQ(std::count(changed.out.begin(), changed.out.end(), '\n'), 2) << changed.out;
-  EXPECT_NE(changed.out.find("(e_zaokr_cb): modul \"" + moduleLevel + "\", súbor \"" + fileLevel + "\""),
+  EXPECT_NE(changed.out.find("0x0407  DPH / Zaokrúhlovanie: modul \"" + moduleLevel + "\", súbor \"" + fileLevel + "\""),
             std::string::npos)
       << changed.out;
-  EXPECT_NE(changed.out.find("2. Platidlo (Edit_e_pay2): modul \""), std::string::npos) << changed.out;
+  EXPECT_NE(changed.out.find("0x19E0  Texty / Platidla / 2. Platidlo: modul \""), std::string::npos) << changed.out;
   EXPECT_NE(changed.out.find("súbor \"Stravenky\""), std::string::npos) << changed.out;
 
   const ChildResult same = Run({"--compare", dir_.path("same.bin"), "--json"});
   ASSERT_EQ(same.status, 0) << same.err;
   EXPECT_EQ(same.out, "[]\n");
+}
+
+// --compare FILE --only ... --restore: the named fields alone, checked before
+// anything is sent; every other byte of the module stays, in their block too.
+TEST_F(CliOnSimulator, OnlyTheNamedFieldsAreWrittenAndAnUnknownNameSendsNothing) {
+  sim_.withCore([](ModuleCore& core) { core.promSerial = 123; });
+  const std::vector<uint8_t> before = ModuleImage();
+  std::vector<uint8_t> file = before;
+  const auto put = [&file](const eeprom::Field& f, const std::string& text) {
+    std::fill_n(file.begin() + f.address, f.width, 0);
+    std::copy(text.begin(), text.end(), file.begin() + f.address);
+  };
+  // Block 12 holds all four; two are named.
+  put(eeprom::kEdit_e_date, "DATUM");
+  put(eeprom::kEdit_e_time, "CAS");
+  put(eeprom::kEdit_e_record, "DOKLAD");
+  put(eeprom::kEdit_e_pay.at(2), "Stravenky");
+  WriteFileBytes(dir_.path("file.bin"), file);
+  WritePrivateText(dir_.path("password"), "JN8264XD\n");
+  const auto chosen = [&](const std::string& only) {
+    return Run({"--compare", dir_.path("file.bin"), "--only", only, "--restore", "--password-file",
+                dir_.path("password")});
+  };
+
+  sim_.clearLogs();
+  const ChildResult unknown = chosen("Texty / Ostatné / Dátum,Texty / Ostatné / Datum");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("neznáme pole \"Texty / Ostatné / Datum\""), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("\n  Texty / Ostatné / Dátum\n"), std::string::npos) << unknown.err;
+  EXPECT_EQ(unknown.err.find("Hlavička /"), std::string::npos) << "only the page's names are hinted";
+  const ChildResult internal = chosen("Edit_e_pay2");
+  EXPECT_EQ(internal.status, 2);
+  EXPECT_NE(internal.err.find("\n  Texty / Platidla / 2. Platidlo\n"), std::string::npos) << internal.err;
+  EXPECT_TRUE(sim_.commandLog().empty());
+
+  const ChildResult written = chosen("Texty / Ostatné / Dátum, Texty / Ostatné / Čas");
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(written.err.find("zapísané polia: Texty / Ostatné / Dátum, Texty / Ostatné / Čas"), std::string::npos)
+      << written.err;
+  std::vector<uint8_t> expected = before;
+  for (const eeprom::Field& f : {eeprom::kEdit_e_date, eeprom::kEdit_e_time})
+    std::copy_n(file.begin() + f.address, f.width, expected.begin() + f.address);
+  const std::vector<uint8_t> after = ModuleImage();
+  for (size_t i = 0; i < kTransferred; ++i) ASSERT_EQ(after[i], expected[i]) << "byte " << i;
+  std::vector<std::string> writes;
+  for (const std::string& line : sim_.commandLog())
+    if (line.rfind("ESC S", 0) == 0) writes.push_back(line);
+  EXPECT_EQ(writes, (std::vector<std::string>{"ESC S E 00001800"}));
+  const ChildResult list = Run({"--list-backups"});
+  EXPECT_NE(list.out.find("  selective  KR00123  "), std::string::npos) << list.out;
+
+  // The named fields are equal now; the others still differ.
+  EXPECT_EQ(Run({"--compare", dir_.path("file.bin"), "--only", "Texty / Ostatné / Čas"}).status, 0);
+  const ChildResult rest = Run({"--compare", dir_.path("file.bin")});
+  EXPECT_EQ(rest.status, 3);
+  EXPECT_EQ(std::count(rest.out.begin(), rest.out.end(), '\n'), 2) << rest.out;
 }
 
 TEST_F(CliOnSimulator, ASilentModuleEndsWithStatusOneWithinTheTimeOuts) {
