@@ -18,6 +18,10 @@
 #include "service/cli_options.h"
 #include "service/console_messages.h"
 #include "service/ini_profile.h"
+#include "service/journal_cache_store.h"
+#include "service/journal_list_job.h"
+#include "service/journal_list_output.h"
+#include "service/journal_list_texts.h"
 #include "service/module_identity.h"
 #include "service/password_input.h"
 #include "service/port_settings.h"
@@ -102,6 +106,7 @@ class Tool {
       case CliAction::Backup: return Backup();
       case CliAction::Restore: return Restore(*found, *file, password);
       case CliAction::Compare: return Compare(*file);
+      case CliAction::JournalList: return JournalList();
       default: return kExitUsage;
     }
   }
@@ -213,6 +218,34 @@ class Tool {
     std::fputs(out.c_str(), stdout);
     // A script tells equal from different by the status alone.
     return differences.empty() ? kExitOk : kExitDiffers;
+  }
+
+  // The window's "Načítaj zoznam", with the same cache.
+  std::optional<JournalListJobResult> ListJournalRows() {
+    auto result = std::make_shared<JournalListJobResult>();
+    JournalListFeedback f;
+    f.progress = [this](const JournalListProgress& p) { console_.ShowProgress(JournalListProgressText(p)); };
+    session_.Run([result, f](TRFPort& port) {
+      *result = RunJournalListJob(port, JournalCacheFolder(), std::nullopt, f);
+      return result->listing.end == JournalListResult::End::Complete;
+    });
+    console_.EndLine();
+    if (result->listing.cacheDropped) console_.ShowInfo(kJournalCacheDroppedText);
+    if (result->listing.end != JournalListResult::End::Complete) {
+      Error("elektronická páska sa nedala prečítať celá (prečítaných hlavičiek: " +
+            std::to_string(result->listing.cache.rows.size()) + ")");
+      return std::nullopt;
+    }
+    return *result;
+  }
+
+  int JournalList() {
+    const auto result = ListJournalRows();
+    if (!result) return kExitFailed;
+    const auto& rows = result->listing.cache.rows;
+    const std::string out = options_.json ? JournalRowsJson(rows) : JournalRowsText(rows);
+    std::fputs(out.c_str(), stdout);
+    return kExitOk;
   }
 
   const CliOptions& options_;
