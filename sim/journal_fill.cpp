@@ -30,8 +30,10 @@ CivilTime dayOf(uint32_t number) {
 
 size_t journalSizeFor(size_t count) {
   // A quarter of the memory holds the headers (see Journal::headerCapacity).
-  const size_t headers = (count + 8) * Journal::kRecord;
-  const size_t bytes = std::max(headers * 4, headers + (count + 8) * kTextRoom);
+  // Room for a quarter more, so that tests can append to it.
+  const size_t room = count + count / 4 + 64;
+  const size_t headers = room * Journal::kRecord;
+  const size_t bytes = std::max(headers * 4, headers + room * kTextRoom);
   return (bytes + 511) / 512 * 512;
 }
 

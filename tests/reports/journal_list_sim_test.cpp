@@ -41,6 +41,7 @@ class JournalListOnSimulator : public ::testing::Test {
   // Lists and returns the journal blocks read, in order.
   std::vector<std::string> list() {
     j.session.sim().clearLogs();
+    rowsWhileRunning = 0;
     j.page.BtnListLoadClick();
     return j.journalReads();
   }
@@ -48,9 +49,9 @@ class JournalListOnSimulator : public ::testing::Test {
 
   ScratchDir dir{"kr-journal-list"};
   JournalSimHost j{ThousandsOfDocuments()};
-  int rowsWhileRunning = 0;
+  int rowsWhileRunning = 0;  // the rows on the list when the box first saw some
   EscapeWaitBox box{j.session.transfer, [this] {
-                      rowsWhileRunning = std::max(rowsWhileRunning, rows().rowCount());
+                      if (rowsWhileRunning == 0) rowsWhileRunning = rows().rowCount();
                       return false;
                     }};
 };
@@ -89,7 +90,7 @@ TEST_F(JournalListOnSimulator, AppendedDocumentsAndAReplacedJournal) {
   const std::vector<std::string> replaced = list();
   EXPECT_EQ(std::set<std::string>(replaced.begin(), replaced.end()).size(), 1505u);
   EXPECT_EQ(rows().rowCount(), 3010);
-  EXPECT_EQ(rows().row(0).number, 0x77 + 1);
+  EXPECT_EQ(rows().row(0).number, 0x77);
   EXPECT_TRUE(j.showed("Elektronická páska v module sa zmenila"));
 }
 
