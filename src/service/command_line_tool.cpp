@@ -19,6 +19,7 @@
 #include "service/console_messages.h"
 #include "service/ini_profile.h"
 #include "service/journal_cache_store.h"
+#include "service/journal_export.h"
 #include "service/journal_list_job.h"
 #include "service/journal_list_output.h"
 #include "service/journal_list_texts.h"
@@ -107,6 +108,7 @@ class Tool {
       case CliAction::Restore: return Restore(*found, *file, password);
       case CliAction::Compare: return Compare(*file);
       case CliAction::JournalList: return JournalList();
+      case CliAction::JournalExport: return JournalExport();
       default: return kExitUsage;
     }
   }
@@ -248,6 +250,38 @@ class Tool {
     return kExitOk;
   }
 
+  // The documents of the date range (all without one) into the file, as the
+  // window's export writes them.
+  int JournalExport() {
+    const auto listed = ListJournalRows();
+    if (!listed) return kExitFailed;
+    const std::vector<JournalHeader> rows = RowsInDateRange(listed->listing.cache.rows, options_.from, options_.to);
+    auto end = std::make_shared<JournalExportEnd>(JournalExportEnd::ReadFailed);
+    JournalExportFeedback f;
+    f.progress = [this](size_t done, size_t total) {
+      console_.ShowProgress("Export dokladov: " + std::to_string(done + 1) + " z " + std::to_string(total));
+    };
+    const bool recode = settings_.autoRecode;
+    const std::string path = options_.file;
+    session_.Run([end, rows, f, recode, path](TRFPort& port) {
+      PortBlockDevice device(port);
+      *end = ExportJournalTexts(device, rows, recode, path, f);
+      return *end == JournalExportEnd::Written;
+    });
+    console_.EndLine();
+    switch (*end) {
+      case JournalExportEnd::Written:
+        std::fprintf(stderr, "kr5100sk: dokladov: %zu, súbor %s\n", rows.size(), path.c_str());
+        return kExitOk;
+      case JournalExportEnd::WriteFailed:
+        Error(path + ": súbor sa nedá zapísať.");
+        return kExitFailed;
+      default:
+        Error("texty dokladov sa nedali prečítať; súbor sa nezapísal.");
+        return kExitFailed;
+    }
+  }
+
   const CliOptions& options_;
   const PortSettings& settings_;
   uint8_t freeCell_;
@@ -291,7 +325,7 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
       return kExitUsage;
     }
   }
-  if (options->action == CliAction::Backup) {
+  if (options->action == CliAction::Backup || options->action == CliAction::JournalExport) {
     if (const std::string refusal = OutputFileRefusal(options->file); !refusal.empty()) {
       Error(refusal);
       return kExitUsage;

@@ -83,6 +83,25 @@ TEST_F(CliJournalOnSimulator, ListPrintsThePageRowsAndUsesTheCache) {
   EXPECT_EQ(JournalReads(), 2u) << "the cache of the first run";
 }
 
+TEST_F(CliJournalOnSimulator, ExportWritesTheTextsOfTheDateRange) {
+  const std::string path = dir_.path("doklady.txt");
+  const ChildResult r = Run({"--journal-export", path, "--from", "2025-03-03", "--to", "3.3.2025"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The documents of 3 March 2025 are 51 ... 100; their texts are plain lines ended by CR LF.
+  std::string expected;
+  sim_.withCore([&](ModuleCore& core) {
+    for (const JournalDoc& d : core.journal().documents()) {
+      if (d.number < 51 || d.number > 100) continue;
+      std::string text = core.journal().text(d);
+      for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+      expected += "Doklad č. " + std::to_string(d.number) + ", 2025-03-03, hlavička č. " + std::to_string(d.index) +
+                  "\n" + text + "\n";
+    }
+  });
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+}
+
 TEST_F(CliJournalOnSimulator, AWrongDateOrAMisplacedOptionIsRefusedBeforeAnythingIsSent) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--journal-export", dir_.path("x.txt"), "--from", "31.2.2025"},
