@@ -3,8 +3,10 @@
 // and the table of the rows read. The page runs the listing; the panel only
 // shows the rows and tells which one the user chose.
 #include <QGroupBox>
+#include <vector>
 
 class JournalRowsModel;
+class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -18,6 +20,15 @@ class JournalListPanel : public QGroupBox {
   JournalRowsModel* model() const { return model_; }
   QPushButton* loadButton() const { return BtnListLoad; }
   QTableView* table() const { return GridHdrsList; }
+  QDateEdit* fromDate() const { return DateListFrom; }
+  QDateEdit* toDate() const { return DateListTo; }
+  QPushButton* dateButton() const { return BtnListDates; }
+  QPushButton* exportButton() const { return BtnListExport; }
+  QPushButton* csvButton() const { return BtnListCsv; }
+  // The rows selected, in list order.
+  std::vector<int> selectedRows() const;
+  // Selects exactly these rows (the first one scrolled into view).
+  void selectRows(const std::vector<int>& rows);
   // "3000 dokladov" under the table, and its accessible name.
   void showCount();
 
@@ -30,4 +41,9 @@ class JournalListPanel : public QGroupBox {
   QPushButton* BtnListLoad = nullptr;
   QTableView* GridHdrsList = nullptr;
   QLabel* count_ = nullptr;
+  QDateEdit* DateListFrom = nullptr;
+  QDateEdit* DateListTo = nullptr;
+  QPushButton* BtnListDates = nullptr;
+  QPushButton* BtnListExport = nullptr;
+  QPushButton* BtnListCsv = nullptr;
 };

@@ -98,7 +98,12 @@ JournalPage::JournalPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   list_ = new JournalListPanel(this);
   connect(list_->loadButton(), &QPushButton::clicked, this, [this] { BtnListLoadClick(); });
   connect(list_, &JournalListPanel::rowChosen, this, [this](int row) { ListRowChosen(row); });
+  connect(list_->dateButton(), &QPushButton::clicked, this, [this] { BtnListDatesClick(); });
+  connect(list_->exportButton(), &QPushButton::clicked, this, [this] { BtnListExportClick(); });
+  connect(list_->csvButton(), &QPushButton::clicked, this, [this] { BtnListCsvClick(); });
   host.RegisterLinkControl(list_->loadButton());
+  host.RegisterLinkControl(list_->dateButton());
+  host.RegisterLinkControl(list_->exportButton());
 
   auto* headerSide = new QWidget(this);
   auto* headerColumn = new QVBoxLayout(headerSide);

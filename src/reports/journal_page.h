@@ -47,6 +47,13 @@ class JournalPage : public EditorPage {
   void BtnListLoadClick();
   // A row chosen in the list: shown in the header view (with its text when asked).
   void ListRowChosen(int row);
+  // "Vyber podľa dátumu": the list brought up to date (only what is not cached
+  // is read), then the rows of the date range selected.
+  void BtnListDatesClick();
+  // "Exportuj doklady": the texts of the selected rows into a file.
+  void BtnListExportClick();
+  // "Ulož zoznam (CSV)": the list into a CSV file.
+  void BtnListCsvClick();
 
   // Where the journal caches live (tests use their own folder; empty: no cache).
   void setJournalCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }

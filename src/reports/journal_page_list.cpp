@@ -1,4 +1,6 @@
 // "El. páska": the document list (JournalPage's listing handlers).
+#include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
@@ -7,9 +9,12 @@
 #include "reports/journal_list_panel.h"
 #include "reports/journal_page.h"
 #include "reports/journal_rows_model.h"
+#include "link/block_protocol.h"
+#include "service/journal_export.h"
 #include "service/journal_list_job.h"
 #include "service/journal_list_texts.h"
 #include "transfer/device_services.h"
+#include "transfer/dialogs.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_direction.h"
 #include "transfer/transfer_texts.h"
@@ -49,4 +54,78 @@ void JournalPage::ListRowChosen(int row) {
   header_ = list_->model()->row(row);
   EditHdrsBBaseAddr->setText(QString::number(header_->recordIndex));
   displayHeader();
+}
+
+namespace {
+
+prom::CalendarDate DateOf(const QDate& d) { return {d.year(), d.month(), d.day()}; }
+
+FileDialogRequest TextExportRequest(const char* filter, const char* extension, const char* caption) {
+  FileDialogRequest r;
+  r.filter = filter;
+  r.defaultExtension = extension;
+  r.caption = caption;
+  r.mustExist = false;
+  return r;
+}
+
+}  // namespace
+
+void JournalPage::BtnListDatesClick() {
+  const prom::CalendarDate from = DateOf(list_->fromDate()->date()), to = DateOf(list_->toDate()->date());
+  BtnListLoadClick();
+  std::vector<int> rows;
+  const auto& all = list_->model()->rows();
+  for (const JournalHeader& r : RowsInDateRange(all, from, to)) rows.push_back(static_cast<int>(r.recordIndex));
+  list_->selectRows(rows);
+  showInfo("Dokladov v rozsahu dátumov: " + std::to_string(rows.size()));
+}
+
+void JournalPage::BtnListExportClick() {
+  std::vector<JournalHeader> rows;
+  for (int r : list_->selectedRows()) rows.push_back(list_->model()->row(r));
+  if (rows.empty()) {
+    showError("Nie sú vybrané žiadne doklady: vyberte ich v zozname alebo podľa dátumu.");
+    return;
+  }
+  if (!servicesReady() || !services().dialogs) return;
+  const auto path = services().dialogs->saveFile(
+      TextExportRequest("Textové súbory (*.txt);;Všetky súbory (*)", "txt", "Export dokladov"));
+  if (!path) return;
+  TShowMessageThread* messages = services().messages;
+  JournalExportFeedback f;
+  f.progress = [messages](size_t done, size_t total) {
+    if (messages) messages->ShowProgress("Export dokladov: " + std::to_string(done + 1) + " z " + std::to_string(total));
+  };
+  auto end = std::make_shared<JournalExportEnd>(JournalExportEnd::ReadFailed);
+  const bool recode = recoding();
+  runJob(
+      [end, rows, recode, file = *path, f](TRFPort& port) {
+        PortBlockDevice device(port);
+        *end = ExportJournalTexts(device, rows, recode, file, f);
+        return *end == JournalExportEnd::Written;
+      },
+      /*cancellable=*/true);
+  if (*end == JournalExportEnd::Written)
+    showInfo("Dokladov uložených: " + std::to_string(rows.size()) + " (" + *path + ")");
+  else if (*end == JournalExportEnd::WriteFailed)
+    showError(*path + ": súbor sa nedá zapísať.");
+  else if (*end == JournalExportEnd::ReadFailed && connected())
+    showError(TransferFailureText(TransferDirection::Read));
+}
+
+void JournalPage::BtnListCsvClick() {
+  const auto& rows = list_->model()->rows();
+  if (rows.empty()) {
+    showError("Zoznam je prázdny: najprv Načítaj zoznam.");
+    return;
+  }
+  if (!servicesReady() || !services().dialogs) return;
+  const auto path =
+      services().dialogs->saveFile(TextExportRequest("CSV súbory (*.csv);;Všetky súbory (*)", "csv", "Zoznam dokladov"));
+  if (!path) return;
+  if (SaveJournalCsv(rows, *path))
+    showInfo("Zoznam uložený: " + *path);
+  else
+    showError(*path + ": súbor sa nedá zapísať.");
 }

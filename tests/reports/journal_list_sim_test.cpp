@@ -3,10 +3,15 @@
 // choosing a row, and the cancel.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "journal_fill.h"
@@ -101,6 +106,42 @@ TEST_F(JournalListOnSimulator, AChosenRowIsShownInTheHeaderView) {
   EXPECT_EQ(j.page.numberLabel()->text(), "2501");
   EXPECT_EQ(j.page.indexEdit()->text(), "2500");
   EXPECT_TRUE(j.journalReads().empty()) << "the row is shown as it was read";
+}
+
+TEST_F(JournalListOnSimulator, ADateRangeIsSelectedAndItsTextsExportedAsThePageShowsThem) {
+  list();
+  j.page.listPanel()->fromDate()->setDate(QDate(2025, 3, 3));
+  j.page.listPanel()->toDate()->setDate(QDate(2025, 3, 3));
+  j.session.sim().clearLogs();
+  j.page.BtnListDatesClick();
+  EXPECT_EQ(j.journalReads().size(), 2u) << "all of it is cached: only the two checks";
+  const std::vector<int> chosen = j.page.listPanel()->selectedRows();
+  ASSERT_EQ(chosen.size(), 50u);
+  EXPECT_EQ(chosen.front(), 50);
+  EXPECT_EQ(chosen.back(), 99);
+
+  const std::string path = dir.path("doklady.txt");
+  j.session.dialogs.saveResult(path);
+  j.page.BtnListExportClick();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const QString exported = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+
+  // What the page shows for each, one after the other.
+  j.page.showTextCheck()->setChecked(true);
+  QString shown;
+  for (int r : chosen) {
+    j.page.ListRowChosen(r);
+    shown += QStringLiteral("Doklad č. %1, 2025-03-03, hlavička č. %2\n").arg(r + 1).arg(r) +
+             j.page.textBox()->toPlainText() + "\n\n";
+  }
+  EXPECT_EQ(exported, shown);
+
+  const std::string csv = dir.path("zoznam.csv");
+  j.session.dialogs.saveResult(csv);
+  j.page.BtnListCsvClick();
+  const std::vector<uint8_t> csvBytes = ReadFileBytes(csv);
+  EXPECT_EQ(std::count(csvBytes.begin(), csvBytes.end(), '\n'), 3001) << "a caption line and one line per header";
 }
 
 TEST_F(JournalListOnSimulator, TheCancelEndsWithinOneBlockAndKeepsTheRows) {
