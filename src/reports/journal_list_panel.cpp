@@ -36,7 +36,15 @@ JournalListPanel::JournalListPanel(QWidget* parent) : QGroupBox(QStringLiteral("
   GridHdrsList->verticalHeader()->setVisible(false);
   // Fixed row heights: the view need not measure 50 000 rows as they arrive.
   GridHdrsList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  GridHdrsList->verticalHeader()->setDefaultSectionSize(GridHdrsList->fontMetrics().height() + 6);
   GridHdrsList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  // Wide enough for the captions and the numbers a journal holds (addresses up to 4 294 967 295).
+  for (int c = 0; c < JournalRowsModel::ColumnCount; ++c) {
+    const QString caption = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int width = std::max(GridHdrsList->fontMetrics().horizontalAdvance(caption),
+                               GridHdrsList->fontMetrics().horizontalAdvance(QStringLiteral("4294967295")));
+    GridHdrsList->setColumnWidth(c, width + 16);
+  }
   GridHdrsList->horizontalHeader()->setStretchLastSection(true);
   GridHdrsList->setAlternatingRowColors(true);
   connect(GridHdrsList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
