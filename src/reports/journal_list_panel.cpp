@@ -11,7 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "editors/page_widgets.h"
@@ -26,18 +26,19 @@ JournalListPanel::JournalListPanel(QWidget* parent) : QGroupBox(QStringLiteral("
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("LabelListCount"));
 
-  GridHdrsList = new QTableView(this);
+  // A flat tree: with rows of one height it lays out 50 000 rows as cheaply as a few.
+  GridHdrsList = new QTreeView(this);
+  GridHdrsList->setRootIsDecorated(false);
+  GridHdrsList->setItemsExpandable(false);
+  GridHdrsList->setUniformRowHeights(true);
+  GridHdrsList->setAllColumnsShowFocus(true);
   GridHdrsList->setObjectName(QStringLiteral("GridHdrsList"));
   GridHdrsList->setAccessibleName(title());
   GridHdrsList->setModel(model_);
   GridHdrsList->setSelectionBehavior(QAbstractItemView::SelectRows);
   GridHdrsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   GridHdrsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GridHdrsList->verticalHeader()->setVisible(false);
-  // Fixed row heights: the view need not measure 50 000 rows as they arrive.
-  GridHdrsList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  GridHdrsList->verticalHeader()->setDefaultSectionSize(GridHdrsList->fontMetrics().height() + 6);
-  GridHdrsList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  GridHdrsList->header()->setSectionResizeMode(QHeaderView::Interactive);
   // Wide enough for the captions and the numbers a journal holds (addresses up to 4 294 967 295).
   for (int c = 0; c < JournalRowsModel::ColumnCount; ++c) {
     const QString caption = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -45,7 +46,7 @@ JournalListPanel::JournalListPanel(QWidget* parent) : QGroupBox(QStringLiteral("
                                GridHdrsList->fontMetrics().horizontalAdvance(QStringLiteral("4294967295")));
     GridHdrsList->setColumnWidth(c, width + 16);
   }
-  GridHdrsList->horizontalHeader()->setStretchLastSection(true);
+  GridHdrsList->header()->setStretchLastSection(true);
   GridHdrsList->setAlternatingRowColors(true);
   connect(GridHdrsList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {

@@ -9,7 +9,7 @@ class JournalRowsModel;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTableView;
+class QTreeView;
 
 class JournalListPanel : public QGroupBox {
   Q_OBJECT
@@ -19,7 +19,7 @@ class JournalListPanel : public QGroupBox {
 
   JournalRowsModel* model() const { return model_; }
   QPushButton* loadButton() const { return BtnListLoad; }
-  QTableView* table() const { return GridHdrsList; }
+  QTreeView* table() const { return GridHdrsList; }
   QDateEdit* fromDate() const { return DateListFrom; }
   QDateEdit* toDate() const { return DateListTo; }
   QPushButton* dateButton() const { return BtnListDates; }
@@ -39,7 +39,7 @@ class JournalListPanel : public QGroupBox {
  private:
   JournalRowsModel* model_ = nullptr;
   QPushButton* BtnListLoad = nullptr;
-  QTableView* GridHdrsList = nullptr;
+  QTreeView* GridHdrsList = nullptr;
   QLabel* count_ = nullptr;
   QDateEdit* DateListFrom = nullptr;
   QDateEdit* DateListTo = nullptr;

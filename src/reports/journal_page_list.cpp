@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <chrono>
 #include <memory>
+#include <mutex>
 
 #include "reports/journal_list_panel.h"
 #include "reports/journal_page.h"
@@ -19,19 +21,54 @@
 #include "transfer/transfer_direction.h"
 #include "transfer/transfer_texts.h"
 
+namespace {
+
+// Rows the worker has read and the window has not taken yet. The worker posts
+// one hand-over at a time: however fast blocks arrive, the window takes them
+// in as few steps as it can keep up with.
+struct RowsInbox {
+  std::mutex m;
+  std::vector<JournalHeader> rows;
+  bool posted = false;
+};
+
+// Progress at most this often: 25 000 texts would only keep the status bar busy.
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+
+}  // namespace
+
 void JournalPage::BtnListLoadClick() {
   const int listing = ++listing_;
   list_->model()->startListing(listing);
   TShowMessageThread* messages = servicesReady() ? services().messages : nullptr;
 
+  auto inbox = std::make_shared<RowsInbox>();
   JournalListFeedback f;
   // The worker never touches the table: its rows are handed to this thread.
-  f.rows = [this, listing](const std::vector<JournalHeader>& rows) {
+  f.rows = [this, listing, inbox](const std::vector<JournalHeader>& rows) {
+    std::lock_guard lock(inbox->m);
+    inbox->rows.insert(inbox->rows.end(), rows.begin(), rows.end());
+    if (inbox->posted) return;
+    inbox->posted = true;
     QMetaObject::invokeMethod(
-        this, [this, listing, rows] { list_->model()->append(listing, rows); }, Qt::QueuedConnection);
+        this,
+        [this, listing, inbox] {
+          std::vector<JournalHeader> taken;
+          {
+            std::lock_guard lock(inbox->m);
+            taken.swap(inbox->rows);
+            inbox->posted = false;
+          }
+          list_->model()->append(listing, taken);
+        },
+        Qt::QueuedConnection);
   };
-  f.progress = [messages](const JournalListProgress& p) {
-    if (messages) messages->ShowProgress(JournalListProgressText(p));
+  auto lastProgress = std::make_shared<std::chrono::steady_clock::time_point>();
+  f.progress = [messages, lastProgress](const JournalListProgress& p) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!messages || now - *lastProgress < kProgressEvery) return;
+    *lastProgress = now;
+    messages->ShowProgress(JournalListProgressText(p));
   };
   auto result = std::make_shared<JournalListJobResult>();
   const bool done = runJob(

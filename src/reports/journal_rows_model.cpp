@@ -69,8 +69,12 @@ void JournalRowsModel::finish(int listing, const std::vector<JournalHeader>& row
   if (listing != listing_) return;
   // The list only grows; a row the worker changed later (the mark that moved on) is updated.
   if (rows.size() < rows_.size()) return;
-  for (size_t i = 0; i < rows_.size(); ++i) rows_[i] = rows[i];
-  if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i] == rows[i]) continue;
+    rows_[i] = rows[i];
+    const int r = static_cast<int>(i);
+    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+  }
   if (rows.size() > rows_.size()) {
     std::vector<JournalHeader> rest(rows.begin() + static_cast<std::ptrdiff_t>(rows_.size()), rows.end());
     append(listing, rest);

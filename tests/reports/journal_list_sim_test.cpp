@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
-#include <QTableView>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -102,7 +103,9 @@ TEST_F(JournalListOnSimulator, AppendedDocumentsAndAReplacedJournal) {
 TEST_F(JournalListOnSimulator, AChosenRowIsShownInTheHeaderView) {
   list();
   j.session.sim().clearLogs();
-  j.page.listPanel()->table()->selectRow(2500);
+  QTreeView* list = j.page.listPanel()->table();
+  list->selectionModel()->setCurrentIndex(list->model()->index(2500, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   EXPECT_EQ(j.page.numberLabel()->text(), "2501");
   EXPECT_EQ(j.page.indexEdit()->text(), "2500");
   EXPECT_TRUE(j.journalReads().empty()) << "the row is shown as it was read";
