@@ -232,12 +232,19 @@ void JournalPage::TabControlHeadersChange() {
 
 void JournalPage::BtnHdrsBGetClick() {
   const int64_t m = EditHdrsBCislo->value();
-  TFindHeadCorBThread request(-1, m, feedback());
-  if (!runJournalJob(request.job()) || !request.result()) {
+  std::optional<JournalHeader> found;
+  // Number 0 is never searched for; without a cache folder the search reads from record 0.
+  if (m != 0 && !cacheFolder_.empty()) {
+    found = searchWithCache(m);
+  } else {
+    TFindHeadCorBThread request(-1, m, feedback());
+    if (runJournalJob(request.job())) found = request.result();
+  }
+  if (!found) {
     EditHeadData->clear();
     return;
   }
-  header_ = request.result();
+  header_ = found;
   showInfo(kJournalSearchDoneText);
   EditHdrsBBaseAddr->setText(QString::number(header_->recordIndex));
   displayHeader();

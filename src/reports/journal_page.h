@@ -84,6 +84,10 @@ class JournalPage : public EditorPage {
   QWidget* buildHeaderGroup();
   // Loads the header at index n; the index field shows n once it is loaded.
   bool loadHeader(int64_t n);
+  // The search by number through the module's journal cache: the rows cached
+  // are looked at after the two check blocks, then the search goes on from
+  // the cached end. The same header as reading from record 0 finds.
+  std::optional<JournalHeader> searchWithCache(int64_t number);
   void displayHeader();
   void readText();
   bool previousAllowed() const;

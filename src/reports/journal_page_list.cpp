@@ -10,6 +10,7 @@
 
 #include "reports/journal_list_panel.h"
 #include "reports/journal_page.h"
+#include "reports/journal_jobs.h"
 #include "reports/journal_rows_model.h"
 #include "link/block_protocol.h"
 #include "service/journal_export.h"
@@ -165,4 +166,33 @@ void JournalPage::BtnListCsvClick() {
     showInfo("Zoznam uložený: " + *path);
   else
     showError(*path + ": súbor sa nedá zapísať.");
+}
+
+std::optional<JournalHeader> JournalPage::searchWithCache(int64_t number) {
+  TShowMessageThread* messages = servicesReady() ? services().messages : nullptr;
+  JournalListFeedback f;
+  f.progress = [messages](const JournalListProgress& p) {
+    if (messages) messages->ShowProgress(HeaderSearchProgressText(int64_t{p.nextBlock} * 2));
+  };
+  auto result = std::make_shared<JournalListJobResult>();
+  runJob(
+      [folder = cacheFolder_, result, f, number](TRFPort& port) {
+        *result = RunJournalListJob(port, folder, number, f);
+        return result->listing.end == JournalListResult::End::Found;
+      },
+      /*cancellable=*/true);
+  switch (result->listing.end) {
+    case JournalListResult::End::Found:
+      showInfo(kHeaderFoundText);
+      return result->listing.found;
+    case JournalListResult::End::Complete:
+      showError(kHeaderNotFoundText);
+      break;
+    case JournalListResult::End::ReadFailed:
+      if (connected()) showError(TransferFailureText(TransferDirection::Read));
+      break;
+    case JournalListResult::End::Stopped:
+      break;  // the wait box's cancel says so
+  }
+  return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -79,6 +80,16 @@ TEST_F(JournalListOnSimulator, ReadsEachBlockOnceThenOnlyTheTwoChecks) {
   EXPECT_EQ(list(), (std::vector<std::string>{Block(0), Block(1499)}));
   EXPECT_EQ(rows().rowCount(), 3000);
   EXPECT_EQ(rows().data(rows().index(2999, JournalRowsModel::Number), Qt::DisplayRole).toString(), "3000");
+
+  // "Nájdi" for any listed number: the two checks, nothing more.
+  for (int number : {1, 1777, 3000}) {
+    j.session.sim().clearLogs();
+    j.page.numberBox()->setValue(number);
+    j.page.BtnHdrsBGetClick();
+    EXPECT_LE(j.journalReads().size(), 2u) << number;
+    EXPECT_EQ(j.page.numberLabel()->text(), QString::number(number));
+    EXPECT_EQ(j.page.indexEdit()->text(), QString::number(number - 1));
+  }
 }
 
 TEST_F(JournalListOnSimulator, AppendedDocumentsAndAReplacedJournal) {
