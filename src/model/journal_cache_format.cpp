@@ -75,6 +75,9 @@ std::optional<JournalCache> DecodeJournalCache(std::span<const uint8_t> in) {
   if (serialLength == 0 || serialLength > kMaxSerialLength) return std::nullopt;
   JournalCache c;
   c.serial.assign(reinterpret_cast<const char*>(in.data() + at), serialLength);
+  // The padding is zero: one cache has one form.
+  for (size_t i = serialLength; i < kMaxSerialLength; ++i)
+    if (in[at + i] != 0) return std::nullopt;
   at += kMaxSerialLength;
   const uint64_t count = Get(in, at, 4);
   at += 4;
