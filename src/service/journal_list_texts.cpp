@@ -23,7 +23,7 @@ std::string JournalListProgressText(const JournalListProgress& p) {
     std::snprintf(rate, sizeof rate, "%.1f", p.blocksPerSecond);
     for (char* c = rate; *c; ++c)
       if (*c == '.') *c = ',';
-    text += std::string(", ") + rate + " bloku/s, zostáva najviac " + Duration(p.secondsLeftAtMost);
+    text += std::string(", ") + rate + " blokov/s, zostáva najviac " + Duration(p.secondsLeftAtMost);
   }
   return text;
 }

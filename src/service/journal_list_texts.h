@@ -5,7 +5,7 @@
 
 #include "service/journal_listing.h"
 
-// "Zoznam dokladov: blok 12, 1,8 bloku/s, zostáva najviac 3:51:06"
+// "Zoznam dokladov: blok 12, 1,8 blokov/s, zostáva najviac 3:51:06"
 std::string JournalListProgressText(const JournalListProgress& p);
 // "Zoznam dokladov: 3000 (prečítaných blokov: 2)"
 std::string JournalListDoneText(size_t rows, uint32_t blocksRead);
