@@ -1,17 +1,20 @@
 // The electronic journal's header records and document texts, fed with any bytes: a header
 // decoded from a record of any length, the text range it names cut into blocks, the bytes
-// of each block taken into the text, and the text turned into lines and recoded. Nothing
-// may crash, loop without end or reach outside the block.
+// of each block taken into the text, and the text turned into lines and recoded; and the
+// same bytes as a journal cache file. Nothing may crash, loop without end or reach outside
+// the block, and a cache taken in must write back to the very same bytes.
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/journal_cache_format.h"
 #include "model/text_packing.h"
-#include "reports/journal_header.h"
-#include "reports/journal_text.h"
+#include "model/journal_header.h"
+#include "model/journal_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
@@ -39,5 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string lines = journal::TextLines(collected);
   (void)journal::TextFromDeviceCodePage(lines, true);
   (void)journal::TextFromDeviceCodePage(std::string_view(reinterpret_cast<const char*>(data), size), true);
+  if (const auto cache = journal::DecodeJournalCache(bytes)) {
+    const std::vector<uint8_t> again = journal::EncodeJournalCache(*cache);
+    if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) std::abort();
+  }
   return 0;
 }

@@ -25,6 +25,4 @@ set(kr_fuzz_core_srcs
   ${kr_src}/service/port_settings.cpp
   ${kr_src}/service/settings_file.cpp
   ${kr_src}/app/settings_lists.cpp
-  ${kr_src}/reports/journal_header.cpp
-  ${kr_src}/reports/journal_text.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/pty_peer.cpp)

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "journal_fill.h"
 #include "module_layout.h"
 
 ModuleCore::ModuleCore(const SimOptions& options, SimFaults& f)
     : eeprom('E', eeprom::kSize, 0x00),
       prom('P', prom::kSize, options.freeCell),
-      journalMemory('M', std::max<size_t>((options.journalSize + kBlock - 1) / kBlock * kBlock, 2 * kBlock), 0x00),
+      journalMemory('M',
+                    std::max<size_t>((std::max(options.journalSize, journalSizeFor(options.journalDocs)) + kBlock - 1) / kBlock * kBlock,
+                                     2 * kBlock),
+                    0x00),
       flash('F', flash::kSize, 0xFF),
       faults(f),
       bootLoader(options.bootLoader),

@@ -1,5 +1,7 @@
 #include "module_simulator.h"
 
+#include "journal_fill.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -32,6 +34,10 @@ struct ModuleSimulator::Impl : CommandParser::Events {
         pace(options.paceOutput) {
     logs.setTrace(options.trace);
     if (options.demoContent) loadDemoContent(core, options.activated, options.readyToActivate);
+    if (options.journalDocs > 0) {
+      core.journal().clear();
+      appendJournalDocuments(core, options.journalDocs);
+    }
     pty = std::make_unique<PtyPort>();
     if (!options.linkPath.empty()) pty->makeLink(options.linkPath);
     wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

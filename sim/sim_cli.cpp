@@ -20,7 +20,7 @@ constexpr long long kMaxJournal = 64LL * 1024 * 1024;
 std::string simUsage() {
   return "usage: kr5100-sim [--link PATH] [--baud N] [--fresh | --ready] [--free-cell 0|255] [--pace] [--boot]\n"
          "                  [--trace] [--load-e FILE] [--load-p FILE] [--load-m FILE] [--load-f FILE]\n"
-         "                  [--dump-dir DIR] [--journal-size BYTES] [--blank] [--boot-banner TEXT]\n"
+         "                  [--dump-dir DIR] [--journal-size BYTES] [--journal-docs N] [--blank] [--boot-banner TEXT]\n"
          "                  [--copy-answer normal|nak|silent|zero-first]\n"
          "                  [--drop-prom-writes N] [--fail-prom-block N] [--no-currency-answer]\n"
          "                  [--nak-flash] [--reply-latency MS]\n"
@@ -33,6 +33,7 @@ std::string simUsage() {
          "(for the FLASH page: bootkb6100.bin beside the tool) and ends.\n"
          "--fail-prom-block N keeps the next N fiscal-memory blocks and refuses the one after them.\n"
          "--no-currency-answer leaves ESC ! M unanswered.\n"
+         "--journal-docs N fills the journal with N short documents (its memory grows to hold them).\n"
          "--reply-latency MS holds back the first byte of every reply MS milliseconds, as a USB-serial\n"
          "adapter with that latency timer does (16 on many).\n";
 }
@@ -110,6 +111,13 @@ bool parseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& o
         return false;
       }
       out.options.journalSize = static_cast<size_t>(n);
+    } else if (a == "--journal-docs") {
+      if (!value(v)) return false;
+      if (!toNumber(v, 0, 50000, n)) {
+        error = "bad document count: " + v;
+        return false;
+      }
+      out.options.journalDocs = static_cast<size_t>(n);
     } else if (a == "--drop-prom-writes") {
       if (!value(v)) return false;
       if (!toNumber(v, 0, 1000000, n)) {

@@ -11,6 +11,7 @@ struct SimOptions {
   bool readyToActivate = false;  // fresh, with the receipt header and the logotype written
   uint8_t freeCell = 0x00;  // what never-written fiscal-memory cells read as
   size_t journalSize = 256 * 1024;
+  size_t journalDocs = 0;  // > 0: the journal holds this many generated documents instead of the demo's
   bool paceOutput = false;  // send replies at the line rate (10 bits per byte)
   bool bootLoader = false;  // start in the boot loader instead of the firmware
   bool demoContent = true;

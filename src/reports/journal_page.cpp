@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +21,9 @@
 #include "editors/page_widgets.h"
 #include "model/cp1250_text.h"
 #include "reports/journal_jobs.h"
+#include "reports/journal_list_panel.h"
+#include "reports/journal_rows_model.h"
+#include "service/journal_cache_store.h"
 #include "reports/journal_print.h"
 #include "reports/journal_text.h"
 #include "transfer/command_exchange.h"
@@ -62,12 +66,6 @@ QLabel* ValueLabel(const char* name, QLabel* caption, QWidget* parent) {
   return value;
 }
 
-QString DateText(const prom::CalendarDate& d) {
-  // A date the module did not fill is the date type's day zero.
-  const QDate date = d.isNull() ? QDate(1899, 12, 30) : QDate(d.year, d.month, d.day);
-  return QLocale().toString(date, QLocale::ShortFormat);
-}
-
 void SetValue(QLabel* label, const QString& text) {
   label->setText(text);
   label->setAccessibleName(text);
@@ -96,9 +94,32 @@ JournalPage::JournalPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   TabControlHeaders->setAccessibleName(QStringLiteral("Doklad"));
   connect(TabControlHeaders, &QTabBar::currentChanged, this, [this] { TabControlHeadersChange(); });
 
+  cacheFolder_ = JournalCacheFolder();
+  list_ = new JournalListPanel(this);
+  connect(list_->loadButton(), &QPushButton::clicked, this, [this] { BtnListLoadClick(); });
+  connect(list_, &JournalListPanel::rowChosen, this, [this](int row) { ListRowChosen(row); });
+  connect(list_->dateButton(), &QPushButton::clicked, this, [this] { BtnListDatesClick(); });
+  connect(list_->exportButton(), &QPushButton::clicked, this, [this] { BtnListExportClick(); });
+  connect(list_->csvButton(), &QPushButton::clicked, this, [this] { BtnListCsvClick(); });
+  host.RegisterLinkControl(list_->loadButton());
+  host.RegisterLinkControl(list_->dateButton());
+  host.RegisterLinkControl(list_->exportButton());
+
+  auto* headerSide = new QWidget(this);
+  auto* headerColumn = new QVBoxLayout(headerSide);
+  headerColumn->setContentsMargins(0, 0, 0, 0);
+  headerColumn->addWidget(buildHeaderGroup());
+  headerColumn->addWidget(EditHeadData, 1);
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName(QStringLiteral("SplitHdrs"));
+  split->setChildrenCollapsible(false);
+  split->addWidget(headerSide);
+  split->addWidget(list_);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+
   auto* column = new QVBoxLayout(this);
-  column->addWidget(buildHeaderGroup());
-  column->addWidget(EditHeadData, 1);
+  column->addWidget(split, 1);
   column->addWidget(TabControlHeaders, 0, Qt::AlignLeft);
 
   connect(BtnHdrsBGet, &QPushButton::clicked, this, [this] { BtnHdrsBGetClick(); });
@@ -211,12 +232,19 @@ void JournalPage::TabControlHeadersChange() {
 
 void JournalPage::BtnHdrsBGetClick() {
   const int64_t m = EditHdrsBCislo->value();
-  TFindHeadCorBThread request(-1, m, feedback());
-  if (!runJournalJob(request.job()) || !request.result()) {
+  std::optional<JournalHeader> found;
+  // Number 0 is never searched for; without a cache folder the search reads from record 0.
+  if (m != 0 && !cacheFolder_.empty()) {
+    found = searchWithCache(m);
+  } else {
+    TFindHeadCorBThread request(-1, m, feedback());
+    if (runJournalJob(request.job())) found = request.result();
+  }
+  if (!found) {
     EditHeadData->clear();
     return;
   }
-  header_ = request.result();
+  header_ = found;
   showInfo(kJournalSearchDoneText);
   EditHdrsBBaseAddr->setText(QString::number(header_->recordIndex));
   displayHeader();
@@ -257,7 +285,7 @@ void JournalPage::displayHeader() {
   // text read that may follow does.
   EditHeadData->clear();
   SetValue(LabelHdrsBCislo, QString::number(h.number));
-  SetValue(LabelHdrsBDatum, DateText(h.date));
+  SetValue(LabelHdrsBDatum, JournalDateText(h.date));
   SetValue(LabelHdrsBAdresa, QString::number(h.textStart));
   SetValue(LabelHdrsBAdresa_end, QString::number(h.textEnd));
   SetValue(LabelHdrsBFirst_bl, QString::number(h.firstDocument));

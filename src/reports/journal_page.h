@@ -5,6 +5,7 @@
 // behind the wait box; the page only shows what the job handed over.
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "editors/editor_page.h"
 #include "reports/journal_header.h"
@@ -19,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabBar;
+class JournalListPanel;
 
 inline constexpr const char* kJournalSearchDoneText = "Stahovanie dokončené";
 inline constexpr const char* kJournalPrintOkText = "Tlač OK !";
@@ -41,6 +43,20 @@ class JournalPage : public EditorPage {
   void BtnHdrsBSubClick();
   void BtnHdrsBAddClick();
   void PrintPaskaBtnClick();
+  // "Načítaj zoznam": every header into the list, behind the wait box, rows shown as they arrive.
+  void BtnListLoadClick();
+  // A row chosen in the list: shown in the header view (with its text when asked).
+  void ListRowChosen(int row);
+  // "Vyber podľa dátumu": the list brought up to date (only what is not cached
+  // is read), then the rows of the date range selected.
+  void BtnListDatesClick();
+  // "Exportuj doklady": the texts of the selected rows into a file.
+  void BtnListExportClick();
+  // "Ulož zoznam (CSV)": the list into a CSV file.
+  void BtnListCsvClick();
+
+  // Where the journal caches live (tests use their own folder; empty: no cache).
+  void setJournalCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
 
   // The header loaded or found last; nullopt until one was.
   const std::optional<JournalHeader>& header() const { return header_; }
@@ -62,11 +78,16 @@ class JournalPage : public EditorPage {
   QLabel* endLabel() const { return LabelHdrsBAdresa_end; }
   QLabel* firstLabel() const { return LabelHdrsBFirst_bl; }
   QLabel* lastLabel() const { return LabelHdrsBLast_bl; }
+  JournalListPanel* listPanel() const { return list_; }
 
  private:
   QWidget* buildHeaderGroup();
   // Loads the header at index n; the index field shows n once it is loaded.
   bool loadHeader(int64_t n);
+  // The search by number through the module's journal cache: the rows cached
+  // are looked at after the two check blocks, then the search goes on from
+  // the cached end. The same header as reading from record 0 finds.
+  std::optional<JournalHeader> searchWithCache(int64_t number);
   void displayHeader();
   void readText();
   bool previousAllowed() const;
@@ -80,6 +101,9 @@ class JournalPage : public EditorPage {
   void showError(const std::string& text) const;
 
   std::optional<JournalHeader> header_;
+  std::string cacheFolder_;
+  int listing_ = 0;  // the listing whose rows the list takes
+  JournalListPanel* list_ = nullptr;
 
   QTabBar* TabControlHeaders = nullptr;
   QGroupBox* group_ = nullptr;

@@ -3,17 +3,38 @@
 #include "model/selective_restore.h"
 #include "service/program_name.h"
 
+#include <cstdio>
+#include <tuple>
+
 bool IsCommandLineMode(const std::vector<std::string>& args) {
   for (const std::string& a : args)
     if (a.rfind("--", 0) == 0 || a == "-h") return true;
   return false;
 }
 
+std::optional<prom::CalendarDate> ParseCliDate(const std::string& text) {
+  int a = 0, b = 0, c = 0;
+  char s1 = 0, s2 = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c%d%n", &a, &s1, &b, &s2, &c, &used) != 5 ||
+      static_cast<size_t>(used) != text.size())
+    return std::nullopt;
+  prom::CalendarDate d;
+  if (s1 == '-' && s2 == '-')
+    d = {a, b, c};
+  else if (s1 == '.' && s2 == '.')
+    d = {c, b, a};
+  else
+    return std::nullopt;
+  if (!prom::IsValidDate(d.year, d.month, d.day) || d.year > 9999) return std::nullopt;
+  return d;
+}
+
 namespace {
 
 bool SetAction(CliOptions& o, CliAction action, std::string* error) {
   if (o.action != CliAction::None && o.action != action) {
-    *error = "zadajte len jednu z volieb --identify, --backup, --restore, --compare";
+    *error = "zadajte len jednu z volieb --identify, --backup, --restore, --compare, --journal-list, --journal-export";
     return false;
   }
   o.action = action;
@@ -82,6 +103,19 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                           : name == "--restore" ? CliAction::Restore
                                                 : CliAction::Compare;
       if (!SetAction(o, a, error) || !value(o.file)) return std::nullopt;
+    } else if (name == "--journal-list") {
+      if (!flag() || !SetAction(o, CliAction::JournalList, error)) return std::nullopt;
+    } else if (name == "--journal-export") {
+      if (!SetAction(o, CliAction::JournalExport, error) || !value(o.file)) return std::nullopt;
+    } else if (name == "--from" || name == "--to") {
+      std::string d;
+      if (!value(d)) return std::nullopt;
+      const auto date = ParseCliDate(d);
+      if (!date) {
+        *error = name + ": dátum ako 2025-03-05 alebo 5.3.2025";
+        return std::nullopt;
+      }
+      (name == "--from" ? o.from : o.to) = date;
     } else if (name == "--port") {
       if (!value(o.port)) return std::nullopt;
     } else if (name == "--baud") {
@@ -146,7 +180,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     return std::nullopt;
   }
   if (o.action == CliAction::None) {
-    *error = "chýba --identify, --backup, --restore alebo --compare";
+    *error = "chýba --identify, --backup, --restore, --compare, --journal-list alebo --journal-export";
     return std::nullopt;
   }
   if (passwordGiven && o.action != CliAction::Restore) {
@@ -162,8 +196,16 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     return std::nullopt;
   }
   if (o.json && o.action != CliAction::Identify && o.action != CliAction::Compare &&
-      o.action != CliAction::ListBackups) {
-    *error = "--json patrí k --identify, --compare alebo --list-backups";
+      o.action != CliAction::ListBackups && o.action != CliAction::JournalList) {
+    *error = "--json patrí k --identify, --compare, --list-backups alebo --journal-list";
+    return std::nullopt;
+  }
+  if ((o.from || o.to) && o.action != CliAction::JournalExport) {
+    *error = "--from a --to patria k --journal-export";
+    return std::nullopt;
+  }
+  if (o.from && o.to && std::tie(o.from->year, o.from->month, o.from->day) > std::tie(o.to->year, o.to->month, o.to->day)) {
+    *error = "--from je po --to";
     return std::nullopt;
   }
   if (o.passwordFile.empty()) o.passwordFile = "-";
@@ -179,6 +221,8 @@ std::string CliUsage() {
       "          kr5100sk --compare SÚBOR [--json] [--only POLE[,POLE…]] [VOĽBY]\n"
       "          kr5100sk --compare SÚBOR --only POLE[,POLE…] --restore [--password-file SÚBOR] [VOĽBY]\n"
       "          kr5100sk --list-backups [--json]\n"
+      "          kr5100sk --journal-list [--json] [VOĽBY]\n"
+      "          kr5100sk --journal-export SÚBOR [--from DÁTUM] [--to DÁTUM] [VOĽBY]\n"
       "\n"
       "Bez okna (aj cez SSH):\n"
       "  --identify            identita, sériové čísla, verzia firmware, aktivácia (riadky kľúč: hodnota)\n"
@@ -192,7 +236,11 @@ std::string CliUsage() {
       "  --only POLE[,POLE…]   len tieto polia, pomenované ako ich vypíše --compare\n"
       "                        (\"Texty / Platidla / 2. Platidlo\"); s --restore sa zapíšu len ich bajty\n"
       "  --list-backups        automatické zálohy všetkých modulov, najnovšie prvé (čas, operácia, výrobné číslo, súbor)\n"
-      "  --json                výstup --identify, --compare a --list-backups ako JSON\n"
+      "  --journal-list        zoznam dokladov elektronickej pásky (index, číslo, dátum, adresy, Prvý doklad,\n"
+      "                        Posledný účet); prečítané hlavičky sa pamätajú v ~/.cache/kr5100sk/journal\n"
+      "  --journal-export SÚBOR texty dokladov do súboru (UTF-8), každý s nadpisom; --from/--to: dátumy\n"
+      "                        dokladov (2025-03-05 alebo 5.3.2025), vrátane\n"
+      "  --json                výstup --identify, --compare, --list-backups a --journal-list ako JSON\n"
       "  --password-file SÚBOR heslo z prvého riadku súboru; bez neho (alebo \"-\") zo štandardného vstupu\n"
       "  --port PORT           len tento port (inak hľadanie ako pri štarte okna)\n"
       "  --baud RÝCHLOSŤ       9600, 57600 alebo 115200 pre jeden port\n"

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-enum class CliAction { None, Help, Version, Identify, Backup, Restore, Compare, ListBackups };
+#include "model/prom_layout.h"
+
+enum class CliAction { None, Help, Version, Identify, Backup, Restore, Compare, ListBackups, JournalList, JournalExport };
 
 struct CliOptions {
   CliAction action = CliAction::None;
-  std::string file;          // --backup, --restore, --compare
+  std::string file;          // --backup, --restore, --compare, --journal-export
   std::string port;          // --port: only this port is tried
   int baud = 0;              // --baud: 9600, 57600 or 115200; 0 = from the settings
   bool json = false;         // --identify, --compare
@@ -21,6 +23,7 @@ struct CliOptions {
   // --only: these fields alone, named as --compare prints them; with
   // --restore only their bytes are written, with --compare only they are compared.
   std::vector<std::string> only;
+  std::optional<prom::CalendarDate> from, to;  // --journal-export: the documents' date range
 };
 
 // Exit statuses.
@@ -28,6 +31,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // module not found, an exchange or the file failed
 inline constexpr int kExitUsage = 2;   // a wrong command line, or input refused before anything is sent
 inline constexpr int kExitDiffers = 3;  // --compare: the module differs from the file
+
+// "2025-03-05" or "5.3.2025"; nullopt when it is no valid date.
+std::optional<prom::CalendarDate> ParseCliDate(const std::string& text);
 
 bool IsCommandLineMode(const std::vector<std::string>& args);
 

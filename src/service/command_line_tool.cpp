@@ -21,6 +21,11 @@
 #include "service/cli_options.h"
 #include "service/console_messages.h"
 #include "service/ini_profile.h"
+#include "service/journal_cache_store.h"
+#include "service/journal_export.h"
+#include "service/journal_list_job.h"
+#include "service/journal_list_output.h"
+#include "service/journal_list_texts.h"
 #include "service/module_identity.h"
 #include "service/password_input.h"
 #include "service/port_settings.h"
@@ -122,6 +127,8 @@ class Tool {
       case CliAction::Restore:
         return options_.only.empty() ? Restore(*found, *file, password) : RestoreChosen(*found, *file, password);
       case CliAction::Compare: return Compare(*file);
+      case CliAction::JournalList: return JournalList();
+      case CliAction::JournalExport: return JournalExport();
       default: return kExitUsage;
     }
   }
@@ -309,6 +316,66 @@ class Tool {
     return differences.empty() ? kExitOk : kExitDiffers;
   }
 
+  // The window's "Načítaj zoznam", with the same cache.
+  std::optional<JournalListJobResult> ListJournalRows() {
+    auto result = std::make_shared<JournalListJobResult>();
+    JournalListFeedback f;
+    f.progress = [this](const JournalListProgress& p) { console_.ShowProgress(JournalListProgressText(p)); };
+    session_.Run([result, f](TRFPort& port) {
+      *result = RunJournalListJob(port, JournalCacheFolder(), std::nullopt, f);
+      return result->listing.end == JournalListResult::End::Complete;
+    });
+    console_.EndLine();
+    if (result->listing.cacheDropped) console_.ShowInfo(kJournalCacheDroppedText);
+    if (result->listing.end != JournalListResult::End::Complete) {
+      Error("elektronická páska sa nedala prečítať celá (prečítaných hlavičiek: " +
+            std::to_string(result->listing.cache.rows.size()) + ")");
+      return std::nullopt;
+    }
+    return *result;
+  }
+
+  int JournalList() {
+    const auto result = ListJournalRows();
+    if (!result) return kExitFailed;
+    const auto& rows = result->listing.cache.rows;
+    const std::string out = options_.json ? JournalRowsJson(rows) : JournalRowsText(rows);
+    std::fputs(out.c_str(), stdout);
+    return kExitOk;
+  }
+
+  // The documents of the date range (all without one) into the file, as the
+  // window's export writes them.
+  int JournalExport() {
+    const auto listed = ListJournalRows();
+    if (!listed) return kExitFailed;
+    const std::vector<JournalHeader> rows = RowsInDateRange(listed->listing.cache.rows, options_.from, options_.to);
+    auto end = std::make_shared<JournalExportEnd>(JournalExportEnd::ReadFailed);
+    JournalExportFeedback f;
+    f.progress = [this](size_t done, size_t total) {
+      console_.ShowProgress("Export dokladov: " + std::to_string(done + 1) + " z " + std::to_string(total));
+    };
+    const bool recode = settings_.autoRecode;
+    const std::string path = options_.file;
+    session_.Run([end, rows, f, recode, path](TRFPort& port) {
+      PortBlockDevice device(port);
+      *end = ExportJournalTexts(device, rows, recode, path, f);
+      return *end == JournalExportEnd::Written;
+    });
+    console_.EndLine();
+    switch (*end) {
+      case JournalExportEnd::Written:
+        std::fprintf(stderr, "kr5100sk: dokladov: %zu, súbor %s\n", rows.size(), path.c_str());
+        return kExitOk;
+      case JournalExportEnd::WriteFailed:
+        Error(path + ": súbor sa nedá zapísať.");
+        return kExitFailed;
+      default:
+        Error("texty dokladov sa nedali prečítať; súbor sa nezapísal.");
+        return kExitFailed;
+    }
+  }
+
   const CliOptions& options_;
   const PortSettings& settings_;
   uint8_t freeCell_;
@@ -352,7 +419,7 @@ int RunCommandLine(const std::vector<std::string>& args, PortEnumerator* enumera
       return kExitUsage;
     }
   }
-  if (options->action == CliAction::Backup) {
+  if (options->action == CliAction::Backup || options->action == CliAction::JournalExport) {
     if (const std::string refusal = OutputFileRefusal(options->file); !refusal.empty()) {
       Error(refusal);
       return kExitUsage;

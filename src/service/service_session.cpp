@@ -96,3 +96,8 @@ std::optional<ExchangeAnswer> ServiceSession::Exchange(const CommandExchange& x)
   if (answer->status == ExchangeStatus::Stopped) return std::nullopt;
   return *answer;
 }
+
+bool ServiceSession::Run(PortJob job) {
+  workers_->exchange.Start(std::move(job));
+  return done_.Wait(transfer_) == TransferResult::Success;
+}

@@ -59,6 +59,8 @@ class ServiceSession {
   bool WriteEeprom(AddressRange range);
   // One command exchange on the exchange worker; nullopt when it did not run.
   std::optional<ExchangeAnswer> Exchange(const CommandExchange& x);
+  // Any other port job on the exchange worker, waited for; its outcome.
+  bool Run(PortJob job);
 
   MemoryImage& eeprom() { return eeprom_; }
   MemoryImage& prom() { return prom_; }

@@ -3,6 +3,7 @@
 // backup runs, the user-interface thread keeps handling its events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
@@ -16,6 +17,9 @@
 #include "editors/rounding_page.h"
 #include "fiscal/eeprom_page.h"
 #include "fiscal/setup_page.h"
+#include "reports/journal_list_panel.h"
+#include "reports/journal_page.h"
+#include "reports/journal_rows_model.h"
 #include "support/fake_page_host.h"
 #include "support/sim_session.h"
 
@@ -73,6 +77,26 @@ TEST(UiLatency, AWholeImageBackupNeverHoldsTheWindow) {
   page.BtnEepromLoadClick();
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_LE(probe.longestGapMs(), kLongestGapMs);
+}
+
+TEST(UiLatency, AJournalListingOf25000BlocksNeverHoldsTheWindow) {
+  SimOptions options;
+  options.journalDocs = 50'000;  // the whole header area: 25 000 blocks
+  WindowSession w{options};
+  JournalPage page(w.host);
+  ScratchDir dir;
+  page.setJournalCacheFolder((dir.path / "cache").string());
+  page.resize(1100, 650);
+  page.show();  // the list paints its rows as they arrive
+  QApplication::processEvents();  // the page's first painting is not the listing's
+
+  LatencyProbe probe;
+  page.BtnListLoadClick();
+  EXPECT_EQ(page.listPanel()->model()->rowCount(), 50'000);
+  // The window's own work between two turns of its event loop: a listing
+  // this long on a shared machine also sees the scheduler take the thread
+  // away, which no program can prevent.
+  EXPECT_LE(probe.longestBusyMs(), kLongestGapMs) << "wall-clock gap " << probe.longestGapMs() << " ms";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "reports/journal_page.h"
 #include "reports/journal_records.h"
 #include "support/fake_page_host.h"
+#include "support/scratch_files.h"
 #include "support/sim_session.h"
 #include "transfer/wait_box.h"
 
@@ -49,6 +50,7 @@ class JournalSimHost {
  public:
   explicit JournalSimHost(SimOptions options = {}) : session(options) {
     host.useServices(&session.services());
+    page.setJournalCacheFolder(cacheDir.path("cache"));  // each test its own journal caches
   }
 
   // The journal memory from address 0.
@@ -81,6 +83,7 @@ class JournalSimHost {
     AppFirst() { EnsureTestApp(); }
   } app;  // before any widget
   SimSession session;
+  ScratchDir cacheDir{"kr-journal-host"};
   FakePageHost host;
   JournalPage page{host};
 };

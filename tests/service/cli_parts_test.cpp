@@ -138,3 +138,27 @@ TEST(ConsoleMessages, ProgressRewritesOneLineOnATerminalOnly) {
 }
 
 }  // namespace
+
+TEST(CliJournalOptions, DatesAndWhereTheyBelong) {
+  using D = prom::CalendarDate;
+  const struct {
+    const char* text;
+    std::optional<D> date;
+  } dates[] = {{"2025-03-05", D{2025, 3, 5}}, {"5.3.2025", D{2025, 3, 5}}, {"29.2.2024", D{2024, 2, 29}},
+               {"29.2.2025", std::nullopt},   {"2025-13-01", std::nullopt}, {"2025/03/05", std::nullopt},
+               {"5.3.2025x", std::nullopt},   {"", std::nullopt},           {"2025-03", std::nullopt}};
+  for (const auto& c : dates) EXPECT_EQ(ParseCliDate(c.text), c.date) << c.text;
+
+  std::string error;
+  const auto o = ParseCliOptions({"--journal-export", "out.txt", "--from=1.3.2025", "--to", "2025-03-31"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->action, CliAction::JournalExport);
+  EXPECT_EQ(o->file, "out.txt");
+  EXPECT_EQ(o->from, (D{2025, 3, 1}));
+  EXPECT_EQ(o->to, (D{2025, 3, 31}));
+  EXPECT_TRUE(ParseCliOptions({"--journal-list", "--json"}, &error));
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"--journal-export"}, {"--journal-export", "--json"}, {"--journal-list", "--to", "1.1.2025"},
+        {"--journal-export", "x", "--json"}, {"--journal-list", "--identify"}})
+    EXPECT_FALSE(ParseCliOptions(wrong, &error)) << wrong[0];
+}

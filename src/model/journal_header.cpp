@@ -1,4 +1,4 @@
-#include "reports/journal_header.h"
+#include "model/journal_header.h"
 
 namespace journal {
 

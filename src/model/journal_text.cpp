@@ -1,4 +1,4 @@
-#include "reports/journal_text.h"
+#include "model/journal_text.h"
 
 #include <algorithm>
 #include <array>
