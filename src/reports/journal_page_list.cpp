@@ -21,6 +21,7 @@
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_direction.h"
 #include "transfer/transfer_texts.h"
+#include "editors/ui_post.h"
 
 namespace {
 
@@ -51,18 +52,15 @@ void JournalPage::BtnListLoadClick() {
     inbox->rows.insert(inbox->rows.end(), rows.begin(), rows.end());
     if (inbox->posted) return;
     inbox->posted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, listing, inbox] {
-          std::vector<JournalHeader> taken;
-          {
-            std::lock_guard lock(inbox->m);
-            taken.swap(inbox->rows);
-            inbox->posted = false;
-          }
-          list_->model()->append(listing, taken);
-        },
-        Qt::QueuedConnection);
+    PostToUi(this, [this, listing, inbox] {
+      std::vector<JournalHeader> taken;
+      {
+        std::lock_guard lock(inbox->m);
+        taken.swap(inbox->rows);
+        inbox->posted = false;
+      }
+      list_->model()->append(listing, taken);
+    });
   };
   auto lastProgress = std::make_shared<std::chrono::steady_clock::time_point>();
   f.progress = [messages, lastProgress](const JournalListProgress& p) {
