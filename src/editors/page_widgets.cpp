@@ -1,5 +1,6 @@
 #include "editors/page_widgets.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +29,28 @@ QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* paren
   edit->setObjectName(objectName);
   edit->setMaxLength(maxLength);
   return edit;
+}
+
+void ShowAsValue(QLineEdit* edit, const QString& caption) {
+  edit->setReadOnly(true);
+  QPalette look = edit->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+  edit->setPalette(look);
+  edit->setAccessibleDescription(caption);
+  edit->setAccessibleName(edit->text());
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+    if (edit->isReadOnly()) edit->setAccessibleName(text);
+  });
+}
+
+void EnableAddWhenSequenceChosen(QComboBox* box, QPushButton* add, std::function<QString(int)> textAt) {
+  const auto update = [box, add, textAt = std::move(textAt)] {
+    const int index = box->currentIndex();
+    add->setEnabled(index >= 0 && !textAt(index).isEmpty());
+  };
+  QObject::connect(box, &QComboBox::currentIndexChanged, add, update);
+  update();
 }
 
 QPlainTextEdit* MakeMemo(const QString& objectName, const QString& caption, QWidget* parent) {

@@ -91,6 +91,9 @@ HeaderPage::HeaderPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
     box->addItems(host.PrintSequenceNames());
     if (box->count() > 0) box->setCurrentIndex(0);
   }
+  const auto sequenceAt = [&host](int index) { return host.PrintSequenceAt(index); };
+  EnableAddWhenSequenceChosen(zComboBoxHeadProm, BtnAddHeadSeqProm, sequenceAt);
+  EnableAddWhenSequenceChosen(zComboBoxHead, BtnAddHeadSeq, sequenceAt);
 }
 
 QGroupBox* HeaderPage::buildFiscalGroup() {
