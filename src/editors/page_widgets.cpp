@@ -1,6 +1,7 @@
 #include "editors/page_widgets.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,12 +32,30 @@ QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* paren
   return edit;
 }
 
-void ShowAsValue(QLineEdit* edit, const QString& caption) {
-  edit->setReadOnly(true);
-  QPalette look = edit->palette();
+namespace {
+
+void LookReadOnly(QWidget* field) {
+  QPalette look = field->palette();
   for (auto group : {QPalette::Active, QPalette::Inactive})
     look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
-  edit->setPalette(look);
+  field->setPalette(look);
+}
+
+}  // namespace
+
+void ShowAsValue(QDateTimeEdit* field, const QString& caption) {
+  field->setReadOnly(true);
+  field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  LookReadOnly(field);
+  field->setAccessibleDescription(caption);
+  field->setAccessibleName(field->text());
+  QObject::connect(field, &QDateTimeEdit::dateTimeChanged, field,
+                   [field] { field->setAccessibleName(field->text()); });
+}
+
+void ShowAsValue(QLineEdit* edit, const QString& caption) {
+  edit->setReadOnly(true);
+  LookReadOnly(edit);
   edit->setAccessibleDescription(caption);
   edit->setAccessibleName(edit->text());
   QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {

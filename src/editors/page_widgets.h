@@ -5,6 +5,7 @@
 #include <functional>
 
 class PageHost;
+class QDateTimeEdit;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -22,6 +23,8 @@ QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* paren
 // window's colour so that it does not invite typing, and named by its value
 // for assistive technology (the caption becomes its description).
 void ShowAsValue(QLineEdit* edit, const QString& caption);
+// The same for a date or time field (no arrows either).
+void ShowAsValue(QDateTimeEdit* field, const QString& caption);
 // "Pridaj" beside a print-sequence box: enabled only while the entry chosen
 // in the box has a text to add (textAt gives the text of an entry).
 void EnableAddWhenSequenceChosen(QComboBox* box, QPushButton* add, std::function<QString(int)> textAt);

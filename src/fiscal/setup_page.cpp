@@ -140,15 +140,17 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
 
   DateTimeSetup = new QDateEdit(g);
   DateTimeSetup->setObjectName("DateTimeSetup");
-  DateTimeSetup->setEnabled(false);
   TimeSetup = new QTimeEdit(g);
   TimeSetup->setObjectName("TimeSetup");
   TimeSetup->setDisplayFormat(QStringLiteral("HH:mm"));
-  TimeSetup->setEnabled(false);
-  TimeSetup->setAccessibleName(QStringLiteral("Den aktivácie"));
-  // Their lowest values stand for "no activation date in the fiscal memory".
+  // Their lowest values stand for "no activation date in the fiscal memory",
+  // which is also all that is known before the first read.
   DateTimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationDateText));
-  TimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationDateText));
+  TimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationTimeText));
+  DateTimeSetup->setDate(DateTimeSetup->minimumDate());
+  TimeSetup->setTime(TimeSetup->minimumTime());
+  for (QDateTimeEdit* field : std::initializer_list<QDateTimeEdit*>{DateTimeSetup, TimeSetup})
+    ShowAsValue(field, QStringLiteral("Den aktivácie"));
   auto* when = new QHBoxLayout;
   when->addWidget(DateTimeSetup, 1);
   when->addWidget(TimeSetup, 1);
@@ -259,7 +261,7 @@ void SetupPage::registerControls() {
   h.RegisterLinkControl(BtnAktivuj, [&h] { return h.ActivationPending(); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{
-           DateTimeSetup, Check_e_testbit, Check_e_printer, Check_e_uzavierky, Combo_e_baud,
+           Check_e_testbit, Check_e_printer, Check_e_uzavierky, Combo_e_baud,
            Combo_e_handshake, BtnISetupReload, BtnISetupSave, Edit_e_id_kb6100})
     h.RegisterUserModeControl(w, UserModeAction::Disable);
   for (QWidget* w : std::initializer_list<QWidget*>{BtnAktivuj, BtnSetupReload, BtnSetupSave})

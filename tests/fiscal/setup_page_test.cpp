@@ -69,6 +69,8 @@ TEST(SetupPageIdentification, ShowsTheModulesIdentityTaxNumbersAndActivationDate
     EXPECT_TRUE(value->isReadOnly()) << value->objectName().toStdString();
   }
   EXPECT_EQ(r.page->Edit_p_dkp->accessibleName(), "88812345678901234");
+  EXPECT_EQ(r.page->TimeSetup->accessibleName(), "10:45");
+  EXPECT_EQ(r.page->DateTimeSetup->accessibleName(), r.page->DateTimeSetup->text());
   // Identification range, then block 0 of the fiscal memory, then the header range.
   const std::vector<uint32_t> reads = r.host.module.reads();
   EXPECT_EQ(reads.front(), 0u);
@@ -100,6 +102,23 @@ TEST(SetupPageIdentification, ActivationRecordDecidesLabelPendingAndTaxCodeField
   }
 }
 
+// Before anything is read, and for a module never activated, the activation
+// date says so in words, not as some date of its own.
+TEST(SetupPageIdentification, NoActivationDateReadsNeaktivovany) {
+  Rig r;
+  for (QAbstractSpinBox* field : std::initializer_list<QAbstractSpinBox*>{r.page->DateTimeSetup, r.page->TimeSetup}) {
+    EXPECT_TRUE(field->isEnabled() && field->isReadOnly()) << field->objectName().toStdString();
+    EXPECT_EQ(field->buttonSymbols(), QAbstractSpinBox::NoButtons);
+  }
+  EXPECT_EQ(r.page->DateTimeSetup->text(), "neaktivovaný");
+  EXPECT_EQ(r.page->DateTimeSetup->accessibleName(), "neaktivovaný");
+  EXPECT_EQ(r.page->TimeSetup->text(), "—");
+
+  r.host.module.fill('P', 84, std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  r.page->BtnSetupReloadClick();  // a fresh fiscal memory
+  EXPECT_EQ(r.page->DateTimeSetup->text(), "neaktivovaný");
+}
+
 // A date that does not decode is no date: the fields say so instead of
 // keeping whatever they showed (the PC's clock, another module's date).
 TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateShowsNone) {
@@ -118,7 +137,7 @@ TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateShowsNone) {
   EXPECT_EQ(r.page->dic_label->text(), "");
   EXPECT_EQ(r.page->ico_label->text(), "12345678");
   EXPECT_EQ(r.page->DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
-  EXPECT_EQ(r.page->TimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
+  EXPECT_EQ(r.page->TimeSetup->text(), QString::fromUtf8(kNoActivationTimeText));
 }
 
 TEST(SetupPageIdentification, NothingIsReadWithoutAConnectionOrAfterAFailedRead) {
@@ -246,14 +265,15 @@ TEST(SetupPage, RegistersLinkAndModeControlsAsTheModesRequire) {
   };
   SetupPage& p = *r.page;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           p.DateTimeSetup, p.Check_e_testbit, p.Check_e_printer, p.Check_e_uzavierky,
+           p.Check_e_testbit, p.Check_e_printer, p.Check_e_uzavierky,
            p.Combo_e_baud, p.Combo_e_handshake, p.BtnISetupReload, p.BtnISetupSave,
            p.Edit_e_id_kb6100})
     EXPECT_EQ(action(w), 1) << w->objectName().toStdString();
   for (QWidget* w : std::initializer_list<QWidget*>{p.BtnAktivuj, p.BtnSetupReload, p.BtnSetupSave})
     EXPECT_EQ(action(w), 2) << w->objectName().toStdString();
   // Value fields stay read-only rather than greyed out (copyable, read aloud).
-  for (QWidget* w : std::initializer_list<QWidget*>{p.Edit_e_manufacturer, p.Edit_p_dkp, p.Edit_e_pred_dkp})
+  for (QWidget* w : std::initializer_list<QWidget*>{p.Edit_e_manufacturer, p.Edit_p_dkp, p.Edit_e_pred_dkp,
+                                                    p.DateTimeSetup, p.TimeSetup})
     EXPECT_EQ(action(w), 0) << w->objectName().toStdString();
 
   r.host.activationPending = false;
