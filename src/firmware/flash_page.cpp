@@ -292,7 +292,7 @@ void FlashPage::detachTerminal() {
 
 void FlashPage::FlashFileLoadBtnClick() {
   if (!servicesReady() || !services().dialogs) return;
-  if (auto path = services().dialogs->openFile(BinaryFileOpenRequest())) fileEdit_->setText(QString::fromStdString(*path));
+  if (auto path = services().dialogs->openFile(BinaryFileOpenRequest("firmware"))) fileEdit_->setText(QString::fromStdString(*path));
   terminal_->viewport()->update();
 }
 
