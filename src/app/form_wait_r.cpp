@@ -1,6 +1,7 @@
 #include "app/form_wait_r.h"
 #include "editors/ui_post.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
@@ -94,6 +95,19 @@ void TFormWaitR::CheckDone() {
   loop_->exit(0);
 }
 
+void TFormWaitR::HandBackKeyboard(QWidget* before) {
+  // The box took the keyboard; without a hand-back no window has it once the
+  // box is gone (no window manager steps in for a parentless box), and the
+  // main window's shortcuts would wait for a click into it. A window the
+  // user turned to meanwhile keeps it.
+  QWidget* active = QApplication::activeWindow();
+  if (active && active != this) return;
+  QWidget* target = before && before != this && before->isVisible() ? before
+                    : owner_ && owner_->isVisible()                 ? owner_->window()
+                                                                    : nullptr;
+  if (target) target->activateWindow();
+}
+
 void TFormWaitR::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && cancel_) {
     Cancel();
@@ -115,7 +129,9 @@ TransferResult TFormWaitR::ShowModalCancellable(const std::function<void()>& can
   // The first look is immediate: a transfer may already have ended (a busy
   // link, say), and a file read must not flash the box.
   const bool fromFile = flags_->ReadFromFile.load(std::memory_order_acquire);
-  if (!flags_->TransferDone.load(std::memory_order_acquire) && !fromFile) {
+  const QPointer<QWidget> before = QApplication::activeWindow();
+  const bool shown = !flags_->TransferDone.load(std::memory_order_acquire) && !fromFile;
+  if (shown) {
     show();
     raise();
     activateWindow();
@@ -123,6 +139,7 @@ TransferResult TFormWaitR::ShowModalCancellable(const std::function<void()>& can
   QMetaObject::invokeMethod(this, [this] { CheckDone(); }, Qt::QueuedConnection);
   loop.exec();
   hide();
+  if (shown) HandBackKeyboard(before);
   loop_ = nullptr;
   cancel_ = nullptr;
   ShowCancel(false);

@@ -43,6 +43,7 @@ class TFormWaitR : public QWidget, public WaitBox, public DoneListener {
   void CheckDone();
   void Cancel();
   void ShowCancel(bool shown);
+  void HandBackKeyboard(QWidget* before);
   QPointer<QWidget> owner_;
   TransferFlags* flags_ = nullptr;
   QEventLoop* loop_ = nullptr;  // the running modal loop

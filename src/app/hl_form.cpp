@@ -2,7 +2,11 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/command_line.h"
@@ -66,7 +70,17 @@ THlForm::THlForm(const std::vector<std::string>& args, const std::string& settin
   if (!setupMode_) ApplyUserMode();
   pages_->setCurrentIndex(pageIndex(QStringLiteral("Konfigurácia")));
 
-  resize(1080, 700);  // wide enough for every tab of the setup mode
+  const QScreen* shownOn = screen();
+  resize(DefaultSize(shownOn ? shownOn->availableGeometry().size() : QSize(1366, 738)));
+}
+
+QSize THlForm::DefaultSize(QSize available) const {
+  // Wide enough for every tab title of the mode (the tab bar's own measure,
+  // with the fonts of this machine) and never wider or taller than the screen.
+  const QSize tabs = pages_->tabBar()->sizeHint();
+  const int frame = pages_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages_) * 2 + 8;
+  const int width = std::max(kMinimumWidth, tabs.width() + frame);
+  return {std::min(width, available.width()), std::min(kDefaultHeight, available.height())};
 }
 
 THlForm::~THlForm() {

@@ -90,11 +90,15 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   PageTabs& pageTabs() const { return *pageTabs_; }
   // The tab index of a page by its title; -1 when there is none.
   int pageIndex(const QString& title) const;
+  // The size the window opens with on a screen of the given free area.
+  QSize DefaultSize(QSize available) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static constexpr int kMinimumWidth = 1080;
+  static constexpr int kDefaultHeight = 700;
   struct LinkControl {
     QPointer<QWidget> control;
     std::function<bool()> enableWhen;

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   THlForm form(args, settingsPath);
   TFormWaitR waitBox(&form);
   QtDialogs dialogs(&form);
+  dialogs.setFolderMemory(settingsPath);
   KrApplication::SetErrorDialogs(&dialogs);
   {
     TDM1 dm(form, waitBox, DataModuleOptions{settingsPath, nullptr, &dialogs});

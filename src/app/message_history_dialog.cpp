@@ -20,6 +20,7 @@ FileDialogRequest HistoryFileRequest() {
   request.filter = "Textove subory (*.txt);;Vsetky subory (*)";
   request.defaultExtension = "txt";
   request.mustExist = false;
+  request.kind = "text_list";
   return request;
 }
 

@@ -1,6 +1,8 @@
 #include "app/qt_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,6 +10,8 @@
 #include <utility>
 
 #include "fiscal/password_dlg.h"
+#include "service/dialog_folders.h"
+#include "service/ini_profile.h"
 
 namespace {
 
@@ -81,8 +85,26 @@ std::optional<std::string> QtDialogs::fileDialog(const FileDialogRequest& reques
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
+  const bool remember = !settingsPath_.empty() && !request.kind.empty();
+  if (remember) {
+    IniProfile ini;
+    ini.Load(settingsPath_);
+    const QString folder = QString::fromStdString(RememberedFolder(ini, request.kind));
+    // A kind not used yet starts at home, not where another kind was last chosen.
+    dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath());
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front().toStdString();
+  const std::string chosen = dialog.selectedFiles().front().toStdString();
+  if (remember) {
+    // Read again: the settings may have changed while the dialog was open.
+    IniProfile ini;
+    ini.Load(settingsPath_);
+    if (RememberedFolder(ini, request.kind) != QFileInfo(QString::fromStdString(chosen)).path().toStdString()) {
+      RememberFolder(ini, request.kind, chosen);
+      ini.Save(settingsPath_);
+    }
+  }
+  return chosen;
 }
 
 std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& request) {

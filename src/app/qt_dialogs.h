@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <optional>
+#include <string>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +17,8 @@ class QtDialogs : public Dialogs {
   void setParent(QWidget* parent) { parent_ = parent; }
   // The password dialog PasswordDlg, created at start-up after the data module.
   void setPasswordDialog(PasswordDlg* dialog);
+  // The settings file that keeps the folder last used for each kind of file.
+  void setFolderMemory(const std::string& settingsPath) { settingsPath_ = settingsPath; }
 
   DialogButton message(DialogIcon icon, const std::string& caption, const std::string& text,
                        unsigned buttons) override;
@@ -31,4 +34,5 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> fileDialog(const FileDialogRequest& request, bool save);
   QPointer<QWidget> parent_;
   QPointer<PasswordDlg> passwordDlg_;
+  std::string settingsPath_;
 };

@@ -49,8 +49,11 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent) {
   port_ = new QLabel(QStringLiteral("NA"), this);
   port_->setObjectName(QStringLiteral("PortPanel"));
   port_->setAlignment(Qt::AlignCenter);
-  port_->setMinimumWidth(60);
+  // One width whether a port is named or "NA": the panels beside it keep their places.
+  port_->setFixedWidth(port_->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('x'))) + 12);
   addWidget(port_);
+
+  portText_ = port_->text();
 
   auto* panel2 = new QWidget(this);
   panel2->setMinimumWidth(220);
@@ -113,9 +116,16 @@ void TStatusPanels::SetLines(bool dsr, bool cts) {
   PaintLamp(ctsLamp_, cts);
 }
 
-void TStatusPanels::SetPortText(const QString& text) { port_->setText(text); }
+void TStatusPanels::SetPortText(const QString& text) {
+  portText_ = text;
+  // A long name is shortened in the middle on screen; whole for the tooltip and screen readers.
+  const QString shown = port_->fontMetrics().elidedText(text, Qt::ElideMiddle, port_->width() - 8);
+  port_->setText(shown);
+  port_->setAccessibleName(text);
+  if (problems_.isEmpty()) port_->setToolTip(shown == text ? QString() : text);
+}
 
-QString TStatusPanels::portText() const { return port_->text(); }
+QString TStatusPanels::portText() const { return portText_; }
 
 void TStatusPanels::SetConnectionText(const QString& text) {
   connectionText_ = text;
@@ -137,7 +147,7 @@ void TStatusPanels::SetPortProblems(const QStringList& texts) {
   if (texts == problems_) return;
   problems_ = texts;
   const QString tip = texts.join(QLatin1Char('\n'));
-  port_->setToolTip(tip);
+  port_->setToolTip(tip.isEmpty() && port_->text() != portText_ ? portText_ : tip);
   connection_->setToolTip(tip);
   connection_->setAccessibleDescription(tip);
   for (QAction* a : problemItems_) {

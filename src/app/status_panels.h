@@ -68,6 +68,7 @@ class TStatusPanels : public QStatusBar {
   QFrame* ctsLamp_ = nullptr;
   bool dsrLit_ = false, ctsLit_ = false;
   QLabel* port_ = nullptr;
+  QString portText_;  // the whole name (the panel may show it shortened)
   QLabel* connection_ = nullptr;
   QLabel* fixed_ = nullptr;
   StatusMessageLabel* message_ = nullptr;

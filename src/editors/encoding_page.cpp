@@ -194,7 +194,7 @@ void EncodingPage::Save() {
 
 void EncodingPage::SaveTableFile() {
   if (!servicesReady() || !services().dialogs) return;
-  const std::optional<std::string> path = services().dialogs->saveFile(BinaryFileSaveRequest());
+  const std::optional<std::string> path = services().dialogs->saveFile(BinaryFileSaveRequest("code_table"));
   if (!path) return;
   const std::optional<code_table::Columns> columns = readGrid();
   if (!columns) return;
@@ -207,7 +207,7 @@ void EncodingPage::SaveTableFile() {
 
 void EncodingPage::LoadTableFile() {
   if (!servicesReady() || !services().dialogs) return;
-  const std::optional<std::string> path = services().dialogs->openFile(BinaryFileOpenRequest());
+  const std::optional<std::string> path = services().dialogs->openFile(BinaryFileOpenRequest("code_table"));
   if (!path) return;
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(*path, code_table::kFileSize, bytes).ok()) {

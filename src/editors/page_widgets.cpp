@@ -1,5 +1,7 @@
 #include "editors/page_widgets.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +30,46 @@ QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* paren
   edit->setObjectName(objectName);
   edit->setMaxLength(maxLength);
   return edit;
+}
+
+namespace {
+
+void LookReadOnly(QWidget* field) {
+  QPalette look = field->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+  field->setPalette(look);
+}
+
+}  // namespace
+
+void ShowAsValue(QDateTimeEdit* field, const QString& caption) {
+  field->setReadOnly(true);
+  field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  LookReadOnly(field);
+  field->setAccessibleDescription(caption);
+  field->setAccessibleName(field->text());
+  QObject::connect(field, &QDateTimeEdit::dateTimeChanged, field,
+                   [field] { field->setAccessibleName(field->text()); });
+}
+
+void ShowAsValue(QLineEdit* edit, const QString& caption) {
+  edit->setReadOnly(true);
+  LookReadOnly(edit);
+  edit->setAccessibleDescription(caption);
+  edit->setAccessibleName(edit->text());
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+    if (edit->isReadOnly()) edit->setAccessibleName(text);
+  });
+}
+
+void EnableAddWhenSequenceChosen(QComboBox* box, QPushButton* add, std::function<QString(int)> textAt) {
+  const auto update = [box, add, textAt = std::move(textAt)] {
+    const int index = box->currentIndex();
+    add->setEnabled(index >= 0 && !textAt(index).isEmpty());
+  };
+  QObject::connect(box, &QComboBox::currentIndexChanged, add, update);
+  update();
 }
 
 QPlainTextEdit* MakeMemo(const QString& objectName, const QString& caption, QWidget* parent) {

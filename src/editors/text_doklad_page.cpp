@@ -95,6 +95,7 @@ TextDokladPage::TextDokladPage(PageHost& host, QWidget* parent)
   watch(length_);
   connect(add_, &QPushButton::clicked, this, &TextDokladPage::BtnAddSequenceClick);
   LoadPrintSequences();
+  EnableAddWhenSequenceChosen(sequences_, add_, [&host](int index) { return host.PrintSequenceAt(index); });
 
   auto* buttons = new QVBoxLayout;
   buttons->addStretch(1);

@@ -120,6 +120,7 @@ FlashPage::FlashPage(PageHost& host, QWidget* parent)
   connect(portList_, &QComboBox::activated, this, [this](int) { DetectBtnClick(); });
   connect(loadBtn_, &QPushButton::clicked, this, &FlashPage::FlashFileLoadBtnClick);
   connect(flashBtn_, &QPushButton::clicked, this, &FlashPage::FlashBtnClick);
+  connect(fileEdit_, &QLineEdit::textChanged, this, [this] { updateFlashButton(); });
   connect(repaint_, &QTimer::timeout, terminal_->viewport(), qOverload<>(&QWidget::update));
   connect(terminal_, &FlashTerminal::typed, this,
           [this](const QByteArray& bytes) { if (attached_) writer_.Type(bytes.toStdString()); });
@@ -248,9 +249,15 @@ void FlashPage::DetectBtnClick() {
 
 void FlashPage::connected() {
   host().ShowLinkStatus(QString::fromStdString(services().port->Port()), QString::fromUtf8(kFlashStatusText));
-  flashBtn_->setEnabled(true);
+  portReady_ = true;
+  updateFlashButton();
   attachTerminal();
   terminal_->setFocus();
+}
+
+// "Naprogramuj" needs the port and a file to program from.
+void FlashPage::updateFlashButton() {
+  flashBtn_->setEnabled(portReady_ && !fileEdit_->text().trimmed().isEmpty());
 }
 
 void FlashPage::failureStep() {
@@ -263,7 +270,8 @@ void FlashPage::failureStep() {
     });
   }
   host().ShowLinkStatus(QStringLiteral("NA"), QStringLiteral("FM nepripojený"));
-  flashBtn_->setEnabled(false);
+  portReady_ = false;
+  updateFlashButton();
   if (servicesReady() && services().controls) services().controls->DisableLinkControls();
 }
 
@@ -285,7 +293,7 @@ void FlashPage::detachTerminal() {
 
 void FlashPage::FlashFileLoadBtnClick() {
   if (!servicesReady() || !services().dialogs) return;
-  if (auto path = services().dialogs->openFile(BinaryFileOpenRequest())) fileEdit_->setText(QString::fromStdString(*path));
+  if (auto path = services().dialogs->openFile(BinaryFileOpenRequest("firmware"))) fileEdit_->setText(QString::fromStdString(*path));
   terminal_->viewport()->update();
 }
 

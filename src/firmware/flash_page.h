@@ -102,6 +102,8 @@ class FlashPage : public EditorPage {
   bool leaseHeld_ = false;
   bool attached_ = false;
   bool programming_ = false;
+  bool portReady_ = false;  // the port is open for the boot loader
+  void updateFlashButton();
   int64_t sendStartMs_ = 0;
   int sendRun_ = 0;  // which sending the progress posts belong to; 0: none runs
   bool sendCancelled_ = false;  // the last sending was stopped with "Zrušiť"

@@ -95,6 +95,5 @@ void SetupPage::BtnAktivujClick() {
   // The page shows the state and the date as the fiscal memory holds them now.
   BtnSetupReloadClick();
   if (written != PromRecordResult::Written) return;  // said in a box by the write
-  if (!host().ExpertMode()) Edit_p_dkp->setEnabled(false);
   BtnAktivuj->setEnabled(false);
 }

@@ -63,6 +63,7 @@ FileDialogRequest TextFileSaveRequest() {
   request.filter = "Textove subory (*.txt);;Vsetky subory (*)";
   request.defaultExtension = "txt";
   request.mustExist = false;
+  request.kind = "text_list";
   return request;
 }
 

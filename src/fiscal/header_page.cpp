@@ -91,6 +91,9 @@ HeaderPage::HeaderPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
     box->addItems(host.PrintSequenceNames());
     if (box->count() > 0) box->setCurrentIndex(0);
   }
+  const auto sequenceAt = [&host](int index) { return host.PrintSequenceAt(index); };
+  EnableAddWhenSequenceChosen(zComboBoxHeadProm, BtnAddHeadSeqProm, sequenceAt);
+  EnableAddWhenSequenceChosen(zComboBoxHead, BtnAddHeadSeq, sequenceAt);
 }
 
 QGroupBox* HeaderPage::buildFiscalGroup() {
@@ -436,6 +439,7 @@ void HeaderPage::loadTextFile(QPlainTextEdit* memo) {
   Dialogs& dialogs = *services().dialogs;
   FileDialogRequest request;  // any file, no filter
   request.mustExist = true;
+  request.kind = "header_text";
   const std::optional<std::string> path = dialogs.openFile(request);
   if (!path) return;
   bool tooLarge = false;
@@ -453,6 +457,7 @@ void HeaderPage::saveTextFile(QPlainTextEdit* memo) {
   Dialogs& dialogs = *services().dialogs;
   FileDialogRequest request;
   request.mustExist = false;
+  request.kind = "header_text";
   const std::optional<std::string> path = dialogs.saveFile(request);
   if (!path) return;
   const std::optional<std::string> bytes = MemoToHeaderFile(MemoText(memo).toStdString());

@@ -52,7 +52,7 @@ QGroupBox* HeaderPage::buildLogoGroup() {
 
 void HeaderPage::GrHeadLoadFromClick() {
   if (!servicesReady() || !services().dialogs) return;
-  if (const std::optional<std::string> path = services().dialogs->openFile(BinaryFileOpenRequest()))
+  if (const std::optional<std::string> path = services().dialogs->openFile(BinaryFileOpenRequest("logo")))
     Edit_gr_path->setText(QString::fromStdString(*path));
 }
 

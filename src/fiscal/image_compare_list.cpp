@@ -83,7 +83,7 @@ void ImageCompareList::ShowDifferences(std::vector<FieldDifference> differences,
                                   .arg(file)
                                   .arg(differences_.size()));
   LabelCompare->setAccessibleName(LabelCompare->text());
-  BtnCompareSave->setEnabled(true);
+  BtnCompareSave->setEnabled(!differences_.empty());  // an empty list is nothing to keep
 }
 
 std::vector<std::string> ImageCompareList::ChosenNames() const {

@@ -66,7 +66,7 @@ void LogotypeGroup::LogotypComboBoxChange(int index) {
 
 void LogotypeGroup::BtnOpenLogotypClick() {
   if (!host_.servicesReady() || !host_.services().dialogs) return;
-  if (const std::optional<std::string> path = host_.services().dialogs->openFile(BinaryFileOpenRequest()))
+  if (const std::optional<std::string> path = host_.services().dialogs->openFile(BinaryFileOpenRequest("logo")))
     EditLogotyp->setText(QString::fromStdString(*path));
 }
 

@@ -129,36 +129,36 @@ QGroupBox* SetupPage::buildIdentificationGroup() {
   auto* g = MakeGroup(QStringLiteral("Identifikácia fiskálu"), this);
   auto* form = new QFormLayout;
 
-  auto line = [&](const char* name, int maxLength, bool readOnly) {
-    auto* e = new QLineEdit(g);
-    e->setObjectName(name);
-    e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    return e;
-  };
-  Edit_e_manufacturer = line("Edit_e_manufacturer", kManufacturerMaxLength, true);
-  Edit_p_dkp = line("Edit_p_dkp", kDkpMaxLength, true);
-  Edit_e_pred_dkp = line("Edit_e_pred_dkp", kPredDkpMaxLength, false);
+  Edit_e_manufacturer = MakeLineEdit(QStringLiteral("Edit_e_manufacturer"), kManufacturerMaxLength, g);
+  Edit_p_dkp = MakeLineEdit(QStringLiteral("Edit_p_dkp"), kDkpMaxLength, g);
+  Edit_e_pred_dkp = MakeLineEdit(QStringLiteral("Edit_e_pred_dkp"), kPredDkpMaxLength, g);
   form->addRow(QStringLiteral("Výrobné číslo:"), Edit_e_manufacturer);
   form->addRow(QStringLiteral("Daňový kód pokladne:"), Edit_p_dkp);
+  // Both come from the module and are never typed here.
+  ShowAsValue(Edit_e_manufacturer, QStringLiteral("Výrobné číslo:"));
+  ShowAsValue(Edit_p_dkp, QStringLiteral("Daňový kód pokladne:"));
 
   DateTimeSetup = new QDateEdit(g);
   DateTimeSetup->setObjectName("DateTimeSetup");
-  DateTimeSetup->setEnabled(false);
   TimeSetup = new QTimeEdit(g);
   TimeSetup->setObjectName("TimeSetup");
   TimeSetup->setDisplayFormat(QStringLiteral("HH:mm"));
-  TimeSetup->setEnabled(false);
-  TimeSetup->setAccessibleName(QStringLiteral("Den aktivácie"));
-  // Their lowest values stand for "no activation date in the fiscal memory".
+  // Their lowest values stand for "no activation date in the fiscal memory",
+  // which is also all that is known before the first read.
   DateTimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationDateText));
-  TimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationDateText));
+  TimeSetup->setSpecialValueText(QString::fromUtf8(kNoActivationTimeText));
+  DateTimeSetup->setDate(DateTimeSetup->minimumDate());
+  TimeSetup->setTime(TimeSetup->minimumTime());
+  for (QDateTimeEdit* field : std::initializer_list<QDateTimeEdit*>{DateTimeSetup, TimeSetup})
+    ShowAsValue(field, QStringLiteral("Den aktivácie"));
   auto* when = new QHBoxLayout;
   when->addWidget(DateTimeSetup, 1);
   when->addWidget(TimeSetup, 1);
   form->addRow(QStringLiteral("Den aktivácie"), when);
   if (auto* caption = qobject_cast<QLabel*>(form->labelForField(when))) caption->setBuddy(DateTimeSetup);
   form->addRow(QStringLiteral("Text tlačený pred DKP:"), Edit_e_pred_dkp);
+  // User mode has no "Zapíš do FM" for it: what could be typed could not be kept.
+  if (!host().SetupMode()) ShowAsValue(Edit_e_pred_dkp, QStringLiteral("Text tlačený pred DKP:"));
 
   aktivMemLbl = ValueLabel(QString::fromUtf8(kNotActivatedText), "aktivMemLbl", g);
   QFont bold = aktivMemLbl->font();
@@ -261,8 +261,8 @@ void SetupPage::registerControls() {
   h.RegisterLinkControl(BtnAktivuj, [&h] { return h.ActivationPending(); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{
-           Edit_e_manufacturer, Edit_p_dkp, DateTimeSetup, Check_e_testbit, Check_e_printer,
-           Check_e_uzavierky, Combo_e_baud, BtnISetupReload, BtnISetupSave, Edit_e_id_kb6100})
+           Check_e_testbit, Check_e_printer, Check_e_uzavierky, Combo_e_baud,
+           Combo_e_handshake, BtnISetupReload, BtnISetupSave, Edit_e_id_kb6100})
     h.RegisterUserModeControl(w, UserModeAction::Disable);
   for (QWidget* w : std::initializer_list<QWidget*>{BtnAktivuj, BtnSetupReload, BtnSetupSave})
     h.RegisterUserModeControl(w, UserModeAction::Hide);
@@ -309,7 +309,6 @@ bool SetupPage::BtnSetupReloadClick() {
   switch (prom::ReadActivationState(*s.prom, s.freeCellValue)) {
     case prom::ActivationState::Activated:
       aktivMemLbl->setText(QString::fromUtf8(kActivatedText));
-      if (!host().ExpertMode()) Edit_p_dkp->setEnabled(false);
       host().SetActivationPending(false);
       break;
     case prom::ActivationState::NotActivated:
@@ -318,8 +317,6 @@ bool SetupPage::BtnSetupReloadClick() {
       break;
     case prom::ActivationState::Free:
       host().SetActivationPending(true);
-      // User mode keeps the identification fields disabled.
-      if (host().SetupMode()) Edit_p_dkp->setEnabled(true);
       break;
     case prom::ActivationState::Unknown:
       break;

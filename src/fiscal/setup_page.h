@@ -23,7 +23,8 @@ class QTimeEdit;
 class QTimer;
 
 // What "Den aktivácie" shows while the fiscal memory holds no activation date.
-inline constexpr const char* kNoActivationDateText = "—";
+inline constexpr const char* kNoActivationDateText = "neaktivovaný";
+inline constexpr const char* kNoActivationTimeText = "—";
 
 class SetupPage : public EditorPage {
   Q_OBJECT

@@ -28,12 +28,15 @@ struct FileDialogRequest {
   std::string defaultExtension;  // "bin"
   std::string caption;
   bool mustExist = true;         // open dialogs: the path and the file must exist
+  // The kind of file ("image", "firmware", ...): the dialog opens in the folder
+  // last used for that kind. Empty: no folder is remembered.
+  std::string kind;
 };
 
 // The binary-file dialogs (image files, code tables): open offers *.bin and
 // *.dat, save offers *.bin; both add ".bin" to a name typed without one.
-FileDialogRequest BinaryFileOpenRequest();
-FileDialogRequest BinaryFileSaveRequest();
+FileDialogRequest BinaryFileOpenRequest(const std::string& kind = "image");
+FileDialogRequest BinaryFileSaveRequest(const std::string& kind = "image");
 
 class Dialogs {
  public:

@@ -94,7 +94,7 @@ TEST_F(FlashTab, ShowingHoldsTheLinkLeavingSearchesAgain) {
   EXPECT_EQ(panels.panel2Text(), QStringLiteral("Naplnenie programu"));
   EXPECT_FALSE(panels.menuAvailable());
   EXPECT_TRUE(page->terminalAttached());
-  EXPECT_TRUE(page->flashButton()->isEnabled());
+  EXPECT_FALSE(page->flashButton()->isEnabled()) << "no file to program from yet";
 
   // A keystroke job ending does not switch the other pages' controls back on.
   sim->clearLogs();
@@ -115,7 +115,7 @@ TEST_F(FlashTab, ShowingHoldsTheLinkLeavingSearchesAgain) {
 
 TEST_F(FlashTab, ProgrammingKeepsTheWindowRepainting) {
   form->pages()->setCurrentIndex(form->pageIndex("FLASH"));
-  ASSERT_TRUE(page->flashButton()->isEnabled());
+  ASSERT_TRUE(page->terminalAttached());
   const std::vector<uint8_t> file = FormAFile(16 * 1024 + 100);
   const std::string path = dir.file("fw.bin");
   {
@@ -123,6 +123,7 @@ TEST_F(FlashTab, ProgrammingKeepsTheWindowRepainting) {
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
   page->fileEdit()->setText(QString::fromStdString(path));
+  ASSERT_TRUE(page->flashButton()->isEnabled());
   // About the pace of the line at 9600 baud for the acknowledgements.
   sim->faults().setReplyDelay(std::chrono::milliseconds(25));
 
@@ -151,9 +152,9 @@ TEST_F(FlashTab, ProgrammingKeepsTheWindowRepainting) {
 
 TEST_F(FlashTab, ANewRunTakesAnEarlierRunsErrorAway) {
   form->pages()->setCurrentIndex(form->pageIndex("FLASH"));
-  ASSERT_TRUE(page->flashButton()->isEnabled());
   const std::string missing = dir.file("none.bin");
   page->fileEdit()->setText(QString::fromStdString(missing));
+  ASSERT_TRUE(page->flashButton()->isEnabled());
   page->flashButton()->click();
   EXPECT_EQ(dialogs.asked().back().text, "Súbor " + missing + " neexistuje.");
   StatusMessageLabel* label = form->statusPanels().messageLabel();

@@ -1,6 +1,8 @@
 // The window's dialogs as a person meets them: what Enter answers, what the
 // password field holds when it opens.
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "app/app_test_support.h"
 #include "app/qt_dialogs.h"
 #include "fiscal/password_dlg.h"
+#include "service/ini_profile.h"
 
 namespace {
 
@@ -64,6 +67,46 @@ TEST(QtDialogs, ThePasswordFieldIsEmptyEachTimeItOpens) {
   EXPECT_EQ(dialogs.password(), std::optional<std::string>(""));
   EXPECT_EQ(shown, "");
   delete dlg;
+}
+
+
+// A file dialog opens in the folder last used for its kind of file, in this
+// run and the next (the folder is kept in the settings file).
+TEST(QtDialogs, FileDialogsOpenWhereThatKindOfFileWasLastChosen) {
+  EnsureKrApp();
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.path / "images");
+  std::filesystem::create_directories(dir.path / "firmware");
+  const std::string image = dir.write("images/zaloha.bin", "x");
+  const std::string settings = dir.write("kr5100sk.INI", "[Port]\nBaud=9600\n");
+
+  // Opens where it is told, records what it saw and chooses path (or cancels when empty).
+  const auto choose = [](QtDialogs& dialogs, const FileDialogRequest& request, const std::string& path) {
+    QString seen;
+    OnNextModal([&seen, path](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      seen = QDir(dialog->directory()).canonicalPath();
+      if (path.empty()) return dialog->reject();
+      dialog->selectFile(QString::fromStdString(path));
+      static_cast<QDialog*>(dialog)->accept();  // as the "Otvoriť" button does
+    });
+    dialogs.openFile(request);
+    return seen;
+  };
+  const QString images = QDir(QString::fromStdString((dir.path / "images").string())).canonicalPath();
+  {
+    QtDialogs first;
+    first.setFolderMemory(settings);
+    EXPECT_NE(choose(first, BinaryFileOpenRequest(), image), images);
+  }
+  IniProfile ini;
+  ASSERT_TRUE(ini.Load(settings));
+  EXPECT_EQ(ini.ReadString("Port", "Baud", ""), "9600");  // the rest of the file stays
+  QtDialogs next;  // a later run
+  next.setFolderMemory(settings);
+  EXPECT_EQ(choose(next, BinaryFileOpenRequest(), ""), images);
+  EXPECT_NE(choose(next, BinaryFileOpenRequest("firmware"), ""), images) << "another kind, another folder";
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ TEST_F(TextPagesTest, DokladUnderlineAndFooter) {
   EXPECT_EQ(footer->toPlainText(), QStringLiteral("DAKUJEME"));
 
   // "Pridaj" appends the selected sequence directly after the last character.
+  EXPECT_TRUE(child<QPushButton>(page, "BtnAddSequence")->isEnabled());
   child<QComboBox>(page, "zComboBox")->setCurrentIndex(1);
   child<QPushButton>(page, "BtnAddSequence")->click();
   EXPECT_EQ(footer->toPlainText(), QStringLiteral("DAKUJEME~27~F"));
@@ -208,7 +209,9 @@ TEST_F(TextPagesTest, PridajWithoutSelectionDoesNothing) {
   auto* footer = child<QPlainTextEdit>(page, "Edit_e_peta");
   footer->setPlainText(QStringLiteral("X"));
   page.clearChanged();
+  EXPECT_FALSE(child<QPushButton>(page, "BtnAddSequence")->isEnabled()) << "nothing to add";
   child<QComboBox>(page, "zComboBox")->setCurrentIndex(-1);
+  EXPECT_FALSE(child<QPushButton>(page, "BtnAddSequence")->isEnabled());
   child<QPushButton>(page, "BtnAddSequence")->click();
   EXPECT_EQ(footer->toPlainText(), QStringLiteral("X"));
   EXPECT_FALSE(page.StringChanged());
@@ -235,6 +238,8 @@ TEST_F(TextPagesTest, ModesDecideWhatIsEditableAndWhichSaveIsOffered) {
   for (bool expert : {false, true}) {
     FakePageHost h;
     h.expertMode = expert;
+    h.sequenceNames = {QStringLiteral("Tučné")};
+    h.sequenceTexts = {QStringLiteral("~27~E")};
     TextOstatnePage ostatne(h);
     TextUzavierkovePage uzavierkove(h);
     TextDokladPage doklad(h);

@@ -88,7 +88,7 @@ TEST_F(FlashPageSim, ShownPageHoldsTheLinkWithATerminalAndLeavingSearchesAgain) 
   EXPECT_EQ(host.linkText, QStringLiteral("Naplnenie programu"));
   EXPECT_EQ(page->portList()->currentText(), host.linkPort);
   EXPECT_EQ(page->speedList()->currentText(), QStringLiteral("9600"));
-  EXPECT_TRUE(page->flashButton()->isEnabled());
+  EXPECT_FALSE(page->flashButton()->isEnabled()) << "no file to program from yet";
   EXPECT_TRUE(page->terminal()->isEnabled());
 
   // Typed: ESC I goes out through the exchange worker, the banner comes back.
@@ -103,6 +103,12 @@ TEST_F(FlashPageSim, ShownPageHoldsTheLinkWithATerminalAndLeavingSearchesAgain) 
   page->loadButton()->click();
   EXPECT_EQ(page->fileEdit()->text(), QString::fromStdString(dir.path("chosen.bin")));
   EXPECT_EQ(session->dialogs.lastRequest().filter, "Binarne subory (*.bin *.dat);;Vsetky subory (*)");
+  // "Naprogramuj" is offered as soon as there is a file to program from.
+  EXPECT_TRUE(page->flashButton()->isEnabled());
+  page->fileEdit()->setText(QStringLiteral("  "));
+  EXPECT_FALSE(page->flashButton()->isEnabled());
+  QTest::keyClicks(page->fileEdit(), "fw.bin");
+  EXPECT_TRUE(page->flashButton()->isEnabled());
 
   page->Leave();
   EXPECT_EQ(owner.State(), LinkState::Idle);
@@ -130,6 +136,8 @@ TEST_F(FlashPageSim, PortNotListedOrNotOpenedIsTheFailureStep) {
   EXPECT_FALSE(session->port().Connected());
 
   // And to the simulator's port: connected again, at the speed of the list.
+  page->fileEdit()->setText(QString::fromStdString(dir.path("fw.bin")));
+  EXPECT_FALSE(page->flashButton()->isEnabled()) << "a file, but no port";
   page->portList()->addItem(QString::fromStdString(session->sim().portPath()));
   page->portList()->setCurrentIndex(1);
   page->speedList()->setCurrentIndex(0);

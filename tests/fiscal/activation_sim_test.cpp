@@ -117,7 +117,9 @@ TEST(Activation, ActivatesWithThePcMinuteAndAVerifiedWrite) {
   EXPECT_EQ(r.blockWrites(), 1);
   EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
   EXPECT_FALSE(r.page.BtnAktivuj->isEnabled());
-  EXPECT_FALSE(r.page.Edit_p_dkp->isEnabled());
+  // The tax code stays readable and copyable, and cannot be typed into.
+  EXPECT_TRUE(r.page.Edit_p_dkp->isEnabled());
+  EXPECT_TRUE(r.page.Edit_p_dkp->isReadOnly());
   EXPECT_FALSE(r.host.pending);
   EXPECT_EQ(r.page.DateTimeSetup->date(), QDate(2026, 4, 3));
   EXPECT_EQ(r.page.TimeSetup->time(), QTime(9, 5));
@@ -218,6 +220,7 @@ TEST(Activation, AValidDateStaysAndAnActivatedMemoryIsNotWritten) {
     r.answers();
     r.page.BtnAktivujClick();
     EXPECT_TRUE(r.page.Edit_p_dkp->isEnabled());  // the expert keeps the tax-code field
+    EXPECT_TRUE(r.page.Edit_p_dkp->isReadOnly());
     EXPECT_EQ(r.prom(84, 9), (std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45, 0xAA, 0x41}));
     EXPECT_EQ(r.page.DateTimeSetup->date(), QDate(2009, 3, 15));  // the reload shows what the module holds
     EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");

@@ -168,6 +168,8 @@ TEST_F(HeaderPageTest, PridajAppendsTheChosenSequence) {
   host.sequenceNames = {"Dvojitá výška", "Rez"};
   host.sequenceTexts = {"~27~!~16~", "~29~V~1~"};
   HeaderPage withSequences(host);
+  EXPECT_TRUE(withSequences.BtnAddHeadSeqProm->isEnabled());
+  EXPECT_TRUE(withSequences.BtnAddHeadSeq->isEnabled());
   withSequences.Edit_p_head->setPlainText("A\nB");
   withSequences.zComboBoxHeadProm->setCurrentIndex(1);
   withSequences.BtnAddHeadSeqProm->click();
@@ -178,6 +180,9 @@ TEST_F(HeaderPageTest, PridajAppendsTheChosenSequence) {
   host.sequenceNames = {""};  // the placeholder of an empty list
   host.sequenceTexts = {""};
   HeaderPage placeholder(host);
+  // Nothing to add: "Pridaj" is not offered.
+  EXPECT_FALSE(placeholder.BtnAddHeadSeqProm->isEnabled());
+  EXPECT_FALSE(placeholder.BtnAddHeadSeq->isEnabled());
   placeholder.BtnAddHeadSeq->click();
   EXPECT_EQ(placeholder.Edit_e_head->toPlainText(), "");
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,7 +63,14 @@ TEST(SetupPageIdentification, ShowsTheModulesIdentityTaxNumbersAndActivationDate
   EXPECT_EQ(r.page->TimeSetup->time(), QTime(10, 45));
   EXPECT_EQ(r.page->aktivMemLbl->text(), "Pamäť je aktivovaná !");
   EXPECT_FALSE(r.host.activationPending);
-  EXPECT_FALSE(r.page->Edit_p_dkp->isEnabled());
+  // Shown, selectable and copyable; never typed into.
+  for (QLineEdit* value : {r.page->Edit_e_manufacturer, r.page->Edit_p_dkp}) {
+    EXPECT_TRUE(value->isEnabled()) << value->objectName().toStdString();
+    EXPECT_TRUE(value->isReadOnly()) << value->objectName().toStdString();
+  }
+  EXPECT_EQ(r.page->Edit_p_dkp->accessibleName(), "88812345678901234");
+  EXPECT_EQ(r.page->TimeSetup->accessibleName(), "10:45");
+  EXPECT_EQ(r.page->DateTimeSetup->accessibleName(), r.page->DateTimeSetup->text());
   // Identification range, then block 0 of the fiscal memory, then the header range.
   const std::vector<uint32_t> reads = r.host.module.reads();
   EXPECT_EQ(reads.front(), 0u);
@@ -74,13 +82,13 @@ TEST(SetupPageIdentification, ActivationRecordDecidesLabelPendingAndTaxCodeField
     uint8_t marker, letter;
     bool expert;
     const char* label;
-    bool pending, dkpEnabled;
+    bool pending;
   } cases[] = {
-      {0xAA, 0x41, false, "Pamäť je aktivovaná !", false, false},
-      {0xAA, 0x41, true, "Pamäť je aktivovaná !", false, true},  // expert keeps it
-      {0xAA, 0x20, false, "Pamäť nie je aktivovaná!", true, true},
-      {0x00, 0x00, false, "(kept)", true, true},  // free cell: label untouched
-      {0x1A, 0x41, false, "(kept)", true, true},  // invalid: nothing changes
+      {0xAA, 0x41, false, "Pamäť je aktivovaná !", false},
+      {0xAA, 0x41, true, "Pamäť je aktivovaná !", false},
+      {0xAA, 0x20, false, "Pamäť nie je aktivovaná!", true},
+      {0x00, 0x00, false, "(kept)", true},  // free cell: label untouched
+      {0x1A, 0x41, false, "(kept)", true},  // invalid: nothing changes
   };
   for (const auto& c : cases) {
     Rig r(c.expert);
@@ -89,8 +97,26 @@ TEST(SetupPageIdentification, ActivationRecordDecidesLabelPendingAndTaxCodeField
     r.page->BtnSetupReloadClick();
     EXPECT_EQ(r.page->aktivMemLbl->text(), QString::fromUtf8(c.label)) << int(c.marker);
     EXPECT_EQ(r.host.activationPending, c.pending) << int(c.marker);
-    EXPECT_EQ(r.page->Edit_p_dkp->isEnabled(), c.dkpEnabled) << int(c.marker);
+    // The tax code is read-only in every state, never greyed out.
+    EXPECT_TRUE(r.page->Edit_p_dkp->isEnabled() && r.page->Edit_p_dkp->isReadOnly()) << int(c.marker);
   }
+}
+
+// Before anything is read, and for a module never activated, the activation
+// date says so in words, not as some date of its own.
+TEST(SetupPageIdentification, NoActivationDateReadsNeaktivovany) {
+  Rig r;
+  for (QAbstractSpinBox* field : std::initializer_list<QAbstractSpinBox*>{r.page->DateTimeSetup, r.page->TimeSetup}) {
+    EXPECT_TRUE(field->isEnabled() && field->isReadOnly()) << field->objectName().toStdString();
+    EXPECT_EQ(field->buttonSymbols(), QAbstractSpinBox::NoButtons);
+  }
+  EXPECT_EQ(r.page->DateTimeSetup->text(), "neaktivovaný");
+  EXPECT_EQ(r.page->DateTimeSetup->accessibleName(), "neaktivovaný");
+  EXPECT_EQ(r.page->TimeSetup->text(), "—");
+
+  r.host.module.fill('P', 84, std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  r.page->BtnSetupReloadClick();  // a fresh fiscal memory
+  EXPECT_EQ(r.page->DateTimeSetup->text(), "neaktivovaný");
 }
 
 // A date that does not decode is no date: the fields say so instead of
@@ -111,7 +137,7 @@ TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateShowsNone) {
   EXPECT_EQ(r.page->dic_label->text(), "");
   EXPECT_EQ(r.page->ico_label->text(), "12345678");
   EXPECT_EQ(r.page->DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
-  EXPECT_EQ(r.page->TimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
+  EXPECT_EQ(r.page->TimeSetup->text(), QString::fromUtf8(kNoActivationTimeText));
 }
 
 TEST(SetupPageIdentification, NothingIsReadWithoutAConnectionOrAfterAFailedRead) {
@@ -239,14 +265,16 @@ TEST(SetupPage, RegistersLinkAndModeControlsAsTheModesRequire) {
   };
   SetupPage& p = *r.page;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           p.Edit_e_manufacturer, p.Edit_p_dkp, p.DateTimeSetup, p.Check_e_testbit,
-           p.Check_e_printer, p.Check_e_uzavierky, p.Combo_e_baud, p.BtnISetupReload,
-           p.BtnISetupSave, p.Edit_e_id_kb6100})
+           p.Check_e_testbit, p.Check_e_printer, p.Check_e_uzavierky,
+           p.Combo_e_baud, p.Combo_e_handshake, p.BtnISetupReload, p.BtnISetupSave,
+           p.Edit_e_id_kb6100})
     EXPECT_EQ(action(w), 1) << w->objectName().toStdString();
   for (QWidget* w : std::initializer_list<QWidget*>{p.BtnAktivuj, p.BtnSetupReload, p.BtnSetupSave})
     EXPECT_EQ(action(w), 2) << w->objectName().toStdString();
-  EXPECT_EQ(action(p.Combo_e_handshake), 0);
-  EXPECT_EQ(action(p.Edit_e_pred_dkp), 0);
+  // Value fields stay read-only rather than greyed out (copyable, read aloud).
+  for (QWidget* w : std::initializer_list<QWidget*>{p.Edit_e_manufacturer, p.Edit_p_dkp, p.Edit_e_pred_dkp,
+                                                    p.DateTimeSetup, p.TimeSetup})
+    EXPECT_EQ(action(w), 0) << w->objectName().toStdString();
 
   r.host.activationPending = false;
   r.host.EnableLinkControls();
@@ -267,12 +295,33 @@ TEST(SetupPage, RegistersLinkAndModeControlsAsTheModesRequire) {
   EXPECT_EQ(p.shortcutButton(PageShortcut::Defaults), nullptr);
 }
 
-TEST(SetupPage, UserModeKeepsTheTaxCodeFieldDisabledOnAFreshMemory) {
-  Rig r(false, /*setup=*/false);
-  r.page->Edit_p_dkp->setEnabled(false);  // as ApplyUserMode leaves it
-  r.page->BtnSetupReloadClick();          // activation record free
-  EXPECT_FALSE(r.page->Edit_p_dkp->isEnabled());
-  EXPECT_TRUE(r.host.activationPending);
+// In user mode the identification group has no "Zapíš do FM": its text
+// field shows what the module holds and takes no typing.
+TEST(SetupPage, UserModeShowsTheTextBeforeTheTaxCodeReadOnly) {
+  for (bool setup : {false, true}) {
+    Rig r(false, setup);
+    FillIdentification(r.host.module);
+    r.page->BtnSetupReloadClick();
+    QLineEdit* pred = r.page->Edit_e_pred_dkp;
+    EXPECT_EQ(pred->text(), "DKP:");
+    EXPECT_EQ(pred->isReadOnly(), !setup);
+    EXPECT_TRUE(pred->isEnabled());
+    EXPECT_EQ(pred->accessibleName(), setup ? QString() : QStringLiteral("DKP:"));
+  }
+}
+
+// A field that takes no typing must not look like one that does.
+TEST(SetupPage, ReadOnlyValuesLookDifferentFromAnEditableField) {
+  Rig r;
+  r.window.resize(900, 700);
+  r.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&r.window));
+  const auto background = [](QLineEdit* e) {
+    return e->grab().toImage().pixelColor(e->width() / 2, e->height() / 2);
+  };
+  const QColor editable = background(r.page->Edit_e_pred_dkp);
+  for (QLineEdit* value : {r.page->Edit_e_manufacturer, r.page->Edit_p_dkp})
+    EXPECT_NE(background(value), editable) << value->objectName().toStdString();
 }
 
 }  // namespace
