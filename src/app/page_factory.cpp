@@ -22,12 +22,6 @@
 #include "reports/journal_page.h"
 #include "reports/receipt_page.h"
 
-QWidget* PlaceholderPage(const QString& title) {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("Placeholder ") + title);
-  return page;
-}
-
 // clang-format off
 SetupPage* MakeKonfiguraciaPage(THlForm& form) { auto* p = new SetupPage(form); AddLogotypeGroup(form, *p); return p; }
 QWidget* MakeDphPage(THlForm& form) { return new VatPage(form); }

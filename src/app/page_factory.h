@@ -1,17 +1,12 @@
 #pragma once
-// One factory per tab of the main window; a page replaces its placeholder by
-// changing the one line of its factory. Pages receive the main window as
+// One factory per tab of the main window. Pages receive the main window as
 // their PageHost. The window ties every EditorPage to the page pattern with
 // PageTabs (PageShown, Leave, ReloadVisible, shortcuts): a page changes what
 // showing, leaving or a new connection does by overriding those.
-#include <QString>
 
 class QWidget;
 class SetupPage;
 class THlForm;
-
-// An empty page, until the real one is built.
-QWidget* PlaceholderPage(const QString& title);
 
 // The tabs, in their order.
 SetupPage* MakeKonfiguraciaPage(THlForm& form);
