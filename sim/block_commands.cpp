@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "command_handlers.h"
-#include "link/block_protocol.h"
 #include "module_core.h"
 #include "module_layout.h"
+#include "sim_crc.h"
 
 namespace {
 constexpr size_t kHeaderLength = 5;
@@ -59,10 +59,9 @@ void onReadHeader(ModuleCore& core, const CommandCall& call, Exchange& ex) {
   std::vector<uint8_t> reply(kBlock + 2);
   const SimMemory* m = core.memory(selector);
   m->read(address, reply.data(), kBlock);
-  BlockCrc crc;
-  for (size_t i = 0; i < kHeaderLength; ++i) crc.Step(static_cast<uint8_t>(f[i]));
-  for (size_t i = 0; i < kBlock; ++i) crc.Step(reply[i]);
-  uint16_t value = crc.Value();
+  std::vector<uint8_t> covered(f.begin(), f.begin() + kHeaderLength);
+  covered.insert(covered.end(), reply.begin(), reply.begin() + kBlock);
+  uint16_t value = simCrc16(covered.data(), covered.size());
   std::string line = blockLine("ESC R", selector, address);
   if (core.faults.takeCrcCorruption()) {
     value ^= 0xFFFF;
@@ -84,7 +83,7 @@ void onWriteBlock(ModuleCore& core, const CommandCall& call, Exchange& ex) {
   SimMemory* m = core.memory(selector);
 
   const char* refusal = nullptr;
-  if (BlockCrcOf(bytes, 5 + kBlock) != received) {
+  if (simCrc16(bytes, 5 + kBlock) != received) {
     refusal = "bad CRC";
   } else if (core.faults.takeWriteNak() || (selector == 'F' && core.faults.nakFlashWrites()) ||
              (selector == 'E' && core.faults.refusesEepromBlock(address))) {

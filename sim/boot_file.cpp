@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "link/block_protocol.h"
+#include "sim_crc.h"
 #include "module_layout.h"
 
 std::vector<uint8_t> demoBootLoaderFile() {
@@ -12,7 +12,7 @@ std::vector<uint8_t> demoBootLoaderFile() {
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 13 + 5);
   const char marker[] = "BOOT_F";
   std::memcpy(image.data() + flash::kBootMarker, marker, sizeof marker - 1);
-  const uint16_t crc = BlockCrcOf(image.data(), image.size());
+  const uint16_t crc = simCrc16(image.data(), image.size());
   image.push_back(static_cast<uint8_t>(crc >> 8));
   image.push_back(static_cast<uint8_t>(crc));
   return image;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "code_page.h"
-#include "link/block_protocol.h"
+#include "sim_crc.h"
 #include "module_core.h"
 #include "module_layout.h"
 #include "printout.h"
@@ -253,7 +253,7 @@ void fillFlash(SimMemory& f) {
   image[188] = '_';
   image[189] = '0';
   image[190] = '3';
-  uint16_t crc = BlockCrcOf(image.data(), image.size());
+  uint16_t crc = simCrc16(image.data(), image.size());
   image.push_back(static_cast<uint8_t>(crc >> 8));
   image.push_back(static_cast<uint8_t>(crc));
   f.write(0, image.data(), image.size());

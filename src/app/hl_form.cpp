@@ -96,38 +96,11 @@ void THlForm::BuildPages() {
   pages_->setUsesScrollButtons(true);
   setCentralWidget(pages_);
 
-  const auto add = [this](const QString& title, QWidget* page) { pages_->addTab(page, title); };
-
-  setup_ = MakeKonfiguraciaPage(*this);
-  add(QStringLiteral("Konfigurácia"), setup_);
-  add(QStringLiteral("DPH"), MakeDphPage(*this));
-  add(QStringLiteral("Hlavička"), MakeHlavickaPage(*this));
-  add(QStringLiteral("Uzávierky"), MakeUzavierkyPage(*this));
-
-  texty_ = new QTabWidget;
-  texty_->setObjectName(QStringLiteral("PageControlTexty"));
-  texty_->addTab(MakeTextyOstatnePage(*this), QStringLiteral("Ostatné"));
-  texty_->addTab(MakeTextyUzavierkovePage(*this), QStringLiteral("Uzávierkové"));
-  texty_->addTab(MakeTextyVDokladePage(*this), QStringLiteral("Texty v doklade"));
-  texty_->addTab(MakeTextyPlatidlaPage(*this), QStringLiteral("Platidla"));
-  texty_->addTab(MakeTextyKonfiguraciaPage(*this), QStringLiteral("Konfigurácia"));
-  add(QStringLiteral("Texty"), texty_);
-
-  add(QStringLiteral("Doklad"), MakeDokladPage(*this));
-  add(QStringLiteral("El. páska"), MakeElPaskaPage(*this));
-  add(QStringLiteral("FLASH"), MakeFlashPage(*this));
-  expert_ = qobject_cast<TExpertPage*>(MakeExpertPage(*this));
-  if (!expert_) throw std::logic_error("the Expert tab must hold a TExpertPage");
-  add(QStringLiteral("Expert"), expert_);
-  add(QStringLiteral("Eeprom"), MakeEepromPage(*this));
-  add(QStringLiteral("Displej"), MakeDisplejPage(*this));
-  add(QStringLiteral("Protokol zmien"), MakeProtokolZmienPage(*this));
-  add(QStringLiteral("Mena"), MakeMenaPage(*this));
-  add(QStringLiteral("Zaokrúhlenie"), MakeZaokruhleniePage(*this));
-  add(QStringLiteral("Kódovanie"), MakeKodovaniePage(*this));
-
-  // The journal page is a service tool: offered in set-up mode only.
-  pages_->setTabVisible(pageIndex(QStringLiteral("El. páska")), setupMode_);
+  for (const PageTab& tab : MainTabs()) pages_->addTab(tab.make(*this), QString::fromUtf8(tab.title));
+  setup_ = qobject_cast<SetupPage*>(pages_->widget(pageIndex(QStringLiteral("Konfigurácia"))));
+  texty_ = qobject_cast<QTabWidget*>(pages_->widget(pageIndex(QStringLiteral("Texty"))));
+  expert_ = qobject_cast<TExpertPage*>(pages_->widget(pageIndex(QStringLiteral("Expert"))));
+  if (!setup_ || !texty_ || !expert_) throw std::logic_error("the tab table lost a page the window needs");
 
   // Pages follow the page pattern through PageTabs.
   pageTabs_ = new PageTabs(pages_);
@@ -205,8 +178,8 @@ void THlForm::ApplyUserMode() {
     else
       c.control->setVisible(false);
   }
-  for (const char* title : {"Texty", "Eeprom", "FLASH"})
-    pages_->setTabVisible(pageIndex(QString::fromUtf8(title)), false);
+  for (const PageTab& tab : MainTabs())
+    if (tab.mode == TabMode::SetupOnly) pages_->setTabVisible(pageIndex(QString::fromUtf8(tab.title)), false);
 }
 
 void THlForm::ShowProbing(const std::string& port) { ShowProbingPorts({port}); }

@@ -22,14 +22,11 @@
 #include "reports/journal_page.h"
 #include "reports/receipt_page.h"
 
-QWidget* PlaceholderPage(const QString& title) {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("Placeholder ") + title);
-  return page;
-}
+#include <QTabWidget>
 
+namespace {
 // clang-format off
-SetupPage* MakeKonfiguraciaPage(THlForm& form) { auto* p = new SetupPage(form); AddLogotypeGroup(form, *p); return p; }
+QWidget* MakeKonfiguraciaPage(THlForm& form) { auto* p = new SetupPage(form); AddLogotypeGroup(form, *p); return p; }
 QWidget* MakeDphPage(THlForm& form) { return new VatPage(form); }
 QWidget* MakeHlavickaPage(THlForm& form) { return new HeaderPage(form); }
 QWidget* MakeUzavierkyPage(THlForm& form) { return new ClosingsPage(form); }
@@ -49,3 +46,44 @@ QWidget* MakeMenaPage(THlForm& form) { return new CurrencyPage(form); }
 QWidget* MakeZaokruhleniePage(THlForm& form) { return new RoundingPage(form); }
 QWidget* MakeKodovaniePage(THlForm& form) { return new EncodingPage(form); }
 // clang-format on
+
+QWidget* MakeTextyPage(THlForm& form) {
+  auto* texty = new QTabWidget;
+  texty->setObjectName(QStringLiteral("PageControlTexty"));
+  for (const PageTab& tab : TextyTabs()) texty->addTab(tab.make(form), QString::fromUtf8(tab.title));
+  return texty;
+}
+}  // namespace
+
+const std::vector<PageTab>& MainTabs() {
+  static const std::vector<PageTab> tabs{
+      {"Konfigurácia", MakeKonfiguraciaPage, TabMode::Always},
+      {"DPH", MakeDphPage, TabMode::Always},
+      {"Hlavička", MakeHlavickaPage, TabMode::Always},
+      {"Uzávierky", MakeUzavierkyPage, TabMode::Always},
+      {"Texty", MakeTextyPage, TabMode::SetupOnly},
+      {"Doklad", MakeDokladPage, TabMode::Always},
+      // The journal is a service tool.
+      {"El. páska", MakeElPaskaPage, TabMode::SetupOnly},
+      {"FLASH", MakeFlashPage, TabMode::SetupOnly},
+      {"Expert", MakeExpertPage, TabMode::Always},
+      {"Eeprom", MakeEepromPage, TabMode::SetupOnly},
+      {"Displej", MakeDisplejPage, TabMode::Always},
+      {"Protokol zmien", MakeProtokolZmienPage, TabMode::Always},
+      {"Mena", MakeMenaPage, TabMode::Always},
+      {"Zaokrúhlenie", MakeZaokruhleniePage, TabMode::Always},
+      {"Kódovanie", MakeKodovaniePage, TabMode::Always},
+  };
+  return tabs;
+}
+
+const std::vector<PageTab>& TextyTabs() {
+  static const std::vector<PageTab> tabs{
+      {"Ostatné", MakeTextyOstatnePage, TabMode::Always},
+      {"Uzávierkové", MakeTextyUzavierkovePage, TabMode::Always},
+      {"Texty v doklade", MakeTextyVDokladePage, TabMode::Always},
+      {"Platidla", MakeTextyPlatidlaPage, TabMode::Always},
+      {"Konfigurácia", MakeTextyKonfiguraciaPage, TabMode::Always},
+  };
+  return tabs;
+}

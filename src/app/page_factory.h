@@ -1,36 +1,25 @@
 #pragma once
-// One factory per tab of the main window; a page replaces its placeholder by
-// changing the one line of its factory. Pages receive the main window as
-// their PageHost. The window ties every EditorPage to the page pattern with
-// PageTabs (PageShown, Leave, ReloadVisible, shortcuts): a page changes what
-// showing, leaving or a new connection does by overriding those.
-#include <QString>
+// The tabs of the main window, in one table: title, factory and who sees the
+// tab. Pages receive the main window as their PageHost. The window ties every
+// EditorPage to the page pattern with PageTabs (PageShown, Leave,
+// ReloadVisible, shortcuts): a page changes what showing, leaving or a new
+// connection does by overriding those.
+#include <vector>
 
 class QWidget;
-class SetupPage;
 class THlForm;
 
-// An empty page, until the real one is built.
-QWidget* PlaceholderPage(const QString& title);
+// Who sees a tab: everyone, or only in set-up mode (/setup).
+enum class TabMode { Always, SetupOnly };
 
-// The tabs, in their order.
-SetupPage* MakeKonfiguraciaPage(THlForm& form);
-QWidget* MakeDphPage(THlForm& form);
-QWidget* MakeHlavickaPage(THlForm& form);
-QWidget* MakeUzavierkyPage(THlForm& form);
-// "Texty" is a tab of five sub-pages, built by the window from these:
-QWidget* MakeTextyOstatnePage(THlForm& form);
-QWidget* MakeTextyUzavierkovePage(THlForm& form);
-QWidget* MakeTextyVDokladePage(THlForm& form);
-QWidget* MakeTextyPlatidlaPage(THlForm& form);
-QWidget* MakeTextyKonfiguraciaPage(THlForm& form);
-QWidget* MakeDokladPage(THlForm& form);
-QWidget* MakeElPaskaPage(THlForm& form);
-QWidget* MakeFlashPage(THlForm& form);
-QWidget* MakeExpertPage(THlForm& form);
-QWidget* MakeEepromPage(THlForm& form);
-QWidget* MakeDisplejPage(THlForm& form);
-QWidget* MakeProtokolZmienPage(THlForm& form);
-QWidget* MakeMenaPage(THlForm& form);
-QWidget* MakeZaokruhleniePage(THlForm& form);
-QWidget* MakeKodovaniePage(THlForm& form);
+struct PageTab {
+  const char* title;
+  QWidget* (*make)(THlForm& form);
+  TabMode mode;
+};
+
+// The main window's tabs, in their order. "Konfigurácia" is a SetupPage and
+// "Expert" a TExpertPage; "Texty" is a tab widget of its own sub-pages.
+const std::vector<PageTab>& MainTabs();
+// The sub-pages of "Texty", in their order.
+const std::vector<PageTab>& TextyTabs();

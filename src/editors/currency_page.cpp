@@ -15,6 +15,7 @@
 #include "model/eeprom_map.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
@@ -87,14 +88,9 @@ CurrencyPage::CurrencyPage(PageHost& host, QWidget* parent) : EditorPage(host, p
 
   // The block alone is not the page: without the currency reply a save would
   // send the start-up values (or another module's).
-  const PageButtons pageButtons =
-      MakePageButtons(host, this, QStringLiteral("BtnMenaReload"), QStringLiteral("BtnMenaSave"),
-                      QStringLiteral("BtnMenaDefault"), [this] { return currencyReadOnThisConnection(); });
-  reloadBtn_ = pageButtons.reload;
-  saveBtn_ = pageButtons.save;
-  defaultsBtn_ = pageButtons.defaults;
-  setButtons(reloadBtn_, saveBtn_, defaultsBtn_);
-  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
+  QHBoxLayout* buttons =
+      addPageButtons(QStringLiteral("BtnMenaReload"), QStringLiteral("BtnMenaSave"),
+                     QStringLiteral("BtnMenaDefault"), [this] { return currencyReadOnThisConnection(); });
 
   auto* column = new QVBoxLayout;
   column->addWidget(activeGroup);
@@ -123,7 +119,7 @@ void CurrencyPage::Reload() {
       answer && answer->ok() ? currency::DecodeCurrencyReply(answer->reply) : currency::CurrencyReply{};
   if (!r.complete() || r.activeRaw == 0 || r.dualRaw == 0) {
     currencyConnection_ = 0;
-    if (s.messages) s.messages->ShowError("Chyba stahovania!");
+    if (s.messages) s.messages->ShowError(kReadErrorText);
     return;
   }
   if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
@@ -151,5 +147,5 @@ void CurrencyPage::Save() {
   if (!writeAndWait(eeprom::kMenaWriteRange.first, eeprom::kMenaWriteRange.last)) return;
   const std::string cmd =
       currency::WriteCurrencyCommandCodes(CodeOf(active_), CodeOf(dual_), rate_->displayText().toStdString());
-  sendCommandReported(cmd, "Zápis v poriadku", "! Chyba zápisu !");
+  sendCommandReported(cmd, kWriteOkText, kWriteErrorText);
 }

@@ -33,7 +33,4 @@ class CurrencyPage : public EditorPage {
   QComboBox* dual_ = nullptr;     // ComboBox_dual_mena
   QLineEdit* dualText_ = nullptr;  // Edit_e_dual_text
   QLineEdit* rate_ = nullptr;     // Edit_e_euro_kurz
-  QPushButton* reloadBtn_ = nullptr;
-  QPushButton* saveBtn_ = nullptr;
-  QPushButton* defaultsBtn_ = nullptr;
 };

@@ -72,13 +72,8 @@ DisplayPage::DisplayPage(PageHost& host, QWidget* parent) : EditorPage(host, par
   configRow->addWidget(loadConfigBtn_);
   configRow->addStretch(1);
 
-  const PageButtons pageButtons = MakePageButtons(host, this, QStringLiteral("BtnDspReload"),
-                                                  QStringLiteral("BtnDspSave"), QStringLiteral("BtnDspDefault"));
-  reloadBtn_ = pageButtons.reload;
-  saveBtn_ = pageButtons.save;
-  defaultsBtn_ = pageButtons.defaults;
-  setButtons(reloadBtn_, saveBtn_, defaultsBtn_);
-  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
+  QHBoxLayout* buttons = addPageButtons(QStringLiteral("BtnDspReload"), QStringLiteral("BtnDspSave"),
+                                        QStringLiteral("BtnDspDefault"));
 
   auto* column = new QVBoxLayout;
   column->addWidget(group);

@@ -38,7 +38,4 @@ class DisplayPage : public EditorPage {
   QCheckBox* ready_ = nullptr;       // CB_e_dsp_ctrl
   QComboBox* configs_ = nullptr;     // DisplayConfigComboBox
   QPushButton* loadConfigBtn_ = nullptr;
-  QPushButton* reloadBtn_ = nullptr;
-  QPushButton* saveBtn_ = nullptr;
-  QPushButton* defaultsBtn_ = nullptr;
 };

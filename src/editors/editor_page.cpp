@@ -12,8 +12,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "editors/page_text_codec.h"
+#include "editors/page_widgets.h"
 #include "link/link_controls.h"
 #include "link/link_flags.h"
 #include "link/link_owner.h"
@@ -109,6 +111,14 @@ void EditorPage::setButtons(QAbstractButton* reload, QAbstractButton* save,
   if (reload) connect(reload, &QAbstractButton::clicked, this, [this] { Reload(); });
   if (save) connect(save, &QAbstractButton::clicked, this, [this] { Save(); });
   if (defaults) connect(defaults, &QAbstractButton::clicked, this, [this] { LoadDefaults(); });
+}
+
+QHBoxLayout* EditorPage::addPageButtons(const QString& reloadName, const QString& saveName,
+                                        const QString& defaultsName, std::function<bool()> saveEnabledWhen) {
+  const PageButtons buttons =
+      MakePageButtons(host_, this, reloadName, saveName, defaultsName, std::move(saveEnabledWhen));
+  setButtons(buttons.reload, buttons.save, buttons.defaults);
+  return MakeButtonRow(buttons);
 }
 
 void EditorPage::watch(QLineEdit* edit) { watchSignal(edit, &QLineEdit::textChanged); }

@@ -53,8 +53,10 @@
 #include "editors/page_host.h"
 #include "transfer/command_exchange.h"
 #include "transfer/exchange_worker.h"
+#include "transfer/transfer_texts.h"
 
 class Clock;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -63,8 +65,6 @@ struct DeviceServices;
 
 enum class PageShortcut { Defaults, Reload, Save };  // Ctrl+D, Ctrl+R, Ctrl+N
 
-// The status-bar text of an encoding failure (nothing is sent).
-inline constexpr const char* kBadCommandText = "Nesprávny príkaz !";
 inline constexpr const char* kUnsavedPromptText = "Údaje boli zmenené. Uložit?";
 
 class EditorPage : public QWidget {
@@ -139,6 +139,11 @@ class EditorPage : public QWidget {
 
   // Registers and connects the page's three buttons (any may be null).
   void setButtons(QAbstractButton* reload, QAbstractButton* save, QAbstractButton* defaults);
+  // Builds "Načítaj z FM", "Zapíš do FM" and, when named, "Štandartné" (the
+  // names are the buttons' objectNames), makes them the page's buttons and
+  // returns them in a left-aligned row. saveEnabledWhen as for MakePageButtons.
+  QHBoxLayout* addPageButtons(const QString& reloadName, const QString& saveName,
+                              const QString& defaultsName = {}, std::function<bool()> saveEnabledWhen = {});
 
   // Edits of these fields set the change flag.
   void watch(QLineEdit* edit);

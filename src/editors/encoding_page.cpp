@@ -18,6 +18,7 @@
 #include "transfer/device_services.h"
 #include "transfer/dialogs.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void EncodingPage::Save() {
   // The write worker must not take the port while there is no module or a
   // search owns it: report the failure the write would have reported.
   if (!s.link->ConnectionState.load(std::memory_order_acquire)) {
-    if (s.messages) s.messages->ShowError("! Chyba zápisu !");
+    if (s.messages) s.messages->ShowError(kWriteErrorText);
     return;
   }
   writeAndWait(eeprom::kKodovanieRange.first, eeprom::kKodovanieRange.last);

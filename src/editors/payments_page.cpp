@@ -13,6 +13,7 @@
 #include "model/payment_captions.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
@@ -64,13 +65,8 @@ PaymentsPage::PaymentsPage(PageHost& host, QWidget* parent) : EditorPage(host, p
   showPay_->setObjectName(QStringLiteral("Check_e_showpay"));
   showPay_->setAccessibleName(showPay_->text());
 
-  const PageButtons pageButtons = MakePageButtons(host, this, QStringLiteral("BtnPayReload"),
-                                                  QStringLiteral("BtnPaySave"), QStringLiteral("BtnPayDefault"));
-  reloadBtn_ = pageButtons.reload;
-  saveBtn_ = pageButtons.save;
-  defaultsBtn_ = pageButtons.defaults;
-  setButtons(reloadBtn_, saveBtn_, defaultsBtn_);
-  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
+  QHBoxLayout* buttons = addPageButtons(QStringLiteral("BtnPayReload"), QStringLiteral("BtnPaySave"),
+                                        QStringLiteral("BtnPayDefault"));
 
   auto* hidden = new QHBoxLayout;
   hidden->addWidget(menaLabel);
@@ -132,6 +128,6 @@ void PaymentsPage::Save() {
   payments::EncodePayments(t, *s.eeprom);
   if (!writeAndWait(eeprom::kPlatidlaRange.first, eeprom::kPlatidlaRange.last)) return;
   // The module notes the change in its change log.
-  if (!sendCommand(payments::kPaymentsChangedCommand) && s.messages) s.messages->ShowError("! Chyba zápisu !");
+  if (!sendCommand(payments::kPaymentsChangedCommand) && s.messages) s.messages->ShowError(kWriteErrorText);
   clearChanged();
 }

@@ -33,7 +33,4 @@ class PaymentsPage : public EditorPage {
   std::array<QLabel*, payments::kSlots> captions_{};
   QLineEdit* mena_ = nullptr;   // Edit_e_currency
   QCheckBox* showPay_ = nullptr;  // Check_e_showpay
-  QPushButton* reloadBtn_ = nullptr;
-  QPushButton* saveBtn_ = nullptr;
-  QPushButton* defaultsBtn_ = nullptr;
 };

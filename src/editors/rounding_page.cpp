@@ -11,6 +11,7 @@
 #include "link/link_flags.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ RoundingPage::RoundingPage(PageHost& host, QWidget* parent) : EditorPage(host, p
     column->addWidget(group);
   }
 
-  const PageButtons pageButtons =
-      MakePageButtons(host, this, QStringLiteral("BtnZaokrReload"), QStringLiteral("BtnZaokrSave"));
-  reloadBtn_ = pageButtons.reload;
-  saveBtn_ = pageButtons.save;
-  setButtons(reloadBtn_, saveBtn_, nullptr);
-  QHBoxLayout* buttons = MakeButtonRow(pageButtons);
+  QHBoxLayout* buttons = addPageButtons(QStringLiteral("BtnZaokrReload"), QStringLiteral("BtnZaokrSave"));
   column->addStretch(1);
   column->addLayout(buttons);
 
@@ -63,7 +59,7 @@ void RoundingPage::Reload() {
   if (!connected()) return;
   const auto answer = exchange(LengthPrefixedRequest(rounding::kReadRoundingCommand));
   if (!answer || !answer->ok()) {
-    if (s.messages) s.messages->ShowError("Chyba stahovania!");
+    if (s.messages) s.messages->ShowError(kReadErrorText);
     return;
   }
   if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
@@ -97,7 +93,7 @@ void RoundingPage::Save() {
   const bool all = answers && answers->size() == rules.size() && answers->back().ok();
   if (!s.messages) return;
   if (all)
-    s.messages->ShowInfo("Zápis v poriadku");
+    s.messages->ShowInfo(kWriteOkText);
   else
-    s.messages->ShowError("! Chyba zápisu !");
+    s.messages->ShowError(kWriteErrorText);
 }

@@ -25,6 +25,4 @@ class RoundingPage : public EditorPage {
  private:
   std::array<QLineEdit*, rounding::kRuleCount> valid_{};  // PlatneCislo1 ... 3
   std::array<QLineEdit*, rounding::kRuleCount> coef_{};   // Koef1 ... 3
-  QPushButton* reloadBtn_ = nullptr;
-  QPushButton* saveBtn_ = nullptr;
 };

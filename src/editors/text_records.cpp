@@ -6,6 +6,7 @@
 #include "editors/record_fit.h"
 #include "model/eeprom_fields.h"
 #include "model/text_packing.h"
+#include "transfer/transfer_texts.h"
 
 namespace texty {
 
@@ -42,8 +43,8 @@ bool EncodeTextField(MemoryImage& image, const eeprom::Field& field, std::string
 std::string EncodeRefusal(const eeprom::Field& field, std::string_view text) {
   const size_t limit = field.width > 0 ? field.width - 1 : 0;
   if (field.enc == eeprom::Enc::Z)  // no escapes: each character is a byte
-    return text.size() > limit ? TextTooLongText(text.size(), limit) : std::string("Nesprávny príkaz !");
-  return PackRefusal(text, field.width).value_or("Nesprávny príkaz !");
+    return text.size() > limit ? TextTooLongText(text.size(), limit) : std::string(kBadCommandText);
+  return PackRefusal(text, field.width).value_or(kBadCommandText);
 }
 
 void TerminateRecords(MemoryImage& image, std::span<const eeprom::Field> records) {

@@ -24,6 +24,7 @@
 #include "transfer/device_services.h"
 #include "transfer/dialogs.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void VatPage::SaveRoundingLevel() {
 }
 
 void VatPage::send(const std::string& command) {
-  if (!sendCommandReported(command, "Zápis v poriadku", "! Chyba zápisu !")) return;
+  if (!sendCommandReported(command, kWriteOkText, kWriteErrorText)) return;
   // Show what the fiscal memory holds now.
   Reload();
 }

@@ -344,8 +344,7 @@ void FlashPage::showProgress(int run, size_t sent) {
   if (run != sendRun_) return;  // a late post of a sending that has ended
   const size_t total = static_cast<size_t>(std::max(bar_->maximum(), 0));
   bar_->setValue(static_cast<int>(std::min(sent, total)));
-  const Clock& clock = services().clock ? *services().clock : SystemClock();
-  const QString rate = FlashProgressText(sent, total, clock.SteadyMs() - sendStartMs_);
+  const QString rate = FlashProgressText(sent, total, clock().SteadyMs() - sendStartMs_);
   bar_->setFormat(rate.isEmpty() ? QStringLiteral("%p %") : QStringLiteral("%p %  ·  ") + rate);
   bar_->repaint();
 }
@@ -353,8 +352,7 @@ void FlashPage::showProgress(int run, size_t sent) {
 FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
   auto bytes = std::make_shared<const std::vector<uint8_t>>(file);
   auto result = std::make_shared<FlashSendResult>(FlashSendResult::Failed);
-  const Clock& clock = services().clock ? *services().clock : SystemClock();
-  sendStartMs_ = clock.SteadyMs();
+  sendStartMs_ = clock().SteadyMs();
   bar_->setValue(0);
   bar_->setFormat(QStringLiteral("%p %"));
   static int runs = 0;
@@ -459,9 +457,8 @@ void FlashPage::FlashBtnClick() {
   attachTerminal();
   services().messages->ShowInfo(kFlashOkText);
   // The bar ends full, with the rate the whole file went at.
-  const Clock& clock = services().clock ? *services().clock : SystemClock();
   bar_->setValue(bar_->maximum());
-  bar_->setFormat(QStringLiteral("%p %  ·  ") + FlashRateText(file.size(), clock.SteadyMs() - sendStartMs_));
+  bar_->setFormat(QStringLiteral("%p %  ·  ") + FlashRateText(file.size(), clock().SteadyMs() - sendStartMs_));
   done.written = true;
   box(DialogIcon::Information, kFlashOkText, kOk);
 }

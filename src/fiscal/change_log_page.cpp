@@ -12,6 +12,7 @@
 #include "link/link_flags.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 ChangeLogPage::ChangeLogPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
   setObjectName("TabSheetLog");
@@ -48,7 +49,7 @@ void ChangeLogPage::Btn_reloadlogClick() {
   Memo_e_log->clear();
   const auto log = exchange(ChangeLogExchange());
   if (!log || log->status == ExchangeStatus::WriteFailed) {
-    if (s.messages) s.messages->ShowError("Chyba stahovania!");
+    if (s.messages) s.messages->ShowError(kReadErrorText);
     return;
   }
   // The module ends its lines with CR LF; the memo wants plain line breaks.

@@ -27,13 +27,12 @@
 #include "transfer/device_services.h"
 #include "transfer/dialogs.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
 const char* const kBackupFailedText = "Chyba načítania";
 const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
-const char* const kWriteOkText = "Zápis v poriadku";
-const char* const kWriteErrorText = "! Chyba zápisu !";
 const char* const kMasterResetQuestion = "Vykonať MASTER reset?\nNastavenie modulu sa vymaže.";
 const char* const kMasterResetNotDoneText = "MASTER reset nebol vykonaný";
 

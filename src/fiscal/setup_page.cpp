@@ -28,12 +28,12 @@
 #include "transfer/device_services.h"
 #include "transfer/dialogs.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
 const char* const kModuleSetupNotice = "Zmena sa prejaví až po odpojení napájacieho napätia";
 const char* const kClockSetText = "Zmena casu OK.";
-const char* const kWriteErrorText = "! Chyba zápisu !";
 
 QCheckBox* Check(const QString& caption, const char* name, QWidget* parent) {
   auto* c = new QCheckBox(caption, parent);

@@ -1,4 +1,4 @@
-#include "link/block_protocol.h"
+#include "link/block_crc.h"
 
 void BlockCrc::Step(uint8_t b) {
   uint16_t c = value_ ^ static_cast<uint16_t>(b << 8);

@@ -1,28 +1,19 @@
-// The two 512-byte block transactions (ESC 'R' / ESC 'S').
+// The two 512-byte block transactions (ESC 'R' / ESC 'S'): the I/O around the frames of block_frames.h.
 #include "link/block_protocol.h"
 
-#include <array>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "link/block_frames.h"
 #include "link/trf_port.h"
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kAck = 0x06;
-constexpr uint32_t kBlockSize = 512;
+using namespace block_frame;
+
 // The first try and ten more, for sendings, reply reads and read attempts alike.
 constexpr int kTries = 11;
-
-using Header = std::array<uint8_t, 5>;
-
-Header BlockHeader(MemorySelector selector, uint32_t address) {
-  return {static_cast<uint8_t>(selector), static_cast<uint8_t>(address >> 24),
-          static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 8),
-          static_cast<uint8_t>(address)};
-}
 
 // Stale bytes from an earlier exchange would be taken for the reply.
 void Purge(TRFPort& port) {
@@ -30,11 +21,15 @@ void Purge(TRFPort& port) {
 }
 
 // Every byte of a transaction must go out; a short write ends it.
-bool Send(TRFPort& port, const uint8_t* data, int n) { return HandshakeWrite(port, data, n) == n; }
+bool Send(TRFPort& port, const uint8_t* data, size_t n) {
+  return HandshakeWrite(port, data, static_cast<int>(n)) == static_cast<int>(n);
+}
 
-bool SendCommand(TRFPort& port, char letter) {
-  const uint8_t command[2] = {kEsc, static_cast<uint8_t>(letter)};
-  return Send(port, command, 2);
+// The module takes the header bytes one at a time.
+bool SendBytewise(TRFPort& port, const uint8_t* data, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (!Send(port, data + i, 1)) return false;
+  return true;
 }
 
 bool ReadAck(TRFPort& port) {
@@ -43,40 +38,36 @@ bool ReadAck(TRFPort& port) {
 }
 
 bool IdentityCheck(TRFPort& port) {
-  if (!SendCommand(port, 'i')) return false;
+  if (!Send(port, kIdentify.data(), kIdentify.size())) return false;
   std::string reply;
   if (GuardedReadStr(port, reply, 9) == 0) return false;
-  return reply.find("KB5100") != std::string::npos;
+  return IsModuleIdentity(reply);
 }
 
-bool SendHeader(TRFPort& port, const Header& header) {
-  for (uint8_t b : header)
-    if (!Send(port, &b, 1)) return false;
-  return true;
+// Header and CRC byte by byte, the data in one piece, as the module's receiver expects.
+bool SendWriteFrame(TRFPort& port, const WriteFrame& frame) {
+  return SendBytewise(port, frame.data(), kHeaderSize) && Send(port, frame.data() + kHeaderSize, kBlockSize) &&
+         SendBytewise(port, frame.data() + kHeaderSize + kBlockSize, 2);
+}
+
+// A reply that has not come after eleven reads counts as not ACK.
+bool ReadWriteReply(TRFPort& port) {
+  uint8_t reply = 0;
+  int got = 0;
+  for (int read = 0; read < kTries && got == 0; ++read) got = GuardedRead(port, &reply, 1);
+  return got == 1 && reply == kAck;
 }
 
 bool WriteBlock(TRFPort& port, uint32_t address, const uint8_t* source, MemorySelector selector) {
   Purge(port);
   if (selector != MemorySelector::F && !IdentityCheck(port)) return false;
   Purge(port);
-  if (address % kBlockSize != 0) return false;
-
-  const Header header = BlockHeader(selector, address);
-  BlockCrc crc;
-  for (uint8_t b : header) crc.Step(b);
-  for (uint32_t i = 0; i < kBlockSize; ++i) crc.Step(source[i]);
-  const uint8_t crcBytes[2] = {static_cast<uint8_t>(crc.Value() >> 8),
-                               static_cast<uint8_t>(crc.Value())};
-
-  if (!SendCommand(port, 'S') || !ReadAck(port)) return false;
+  if (!Aligned(address)) return false;
+  const WriteFrame frame = BuildWriteFrame(selector, address, source);
+  if (!Send(port, kWriteRequest.data(), kWriteRequest.size()) || !ReadAck(port)) return false;
   for (int sending = 0; sending < kTries; ++sending) {
-    if (!SendHeader(port, header) || !Send(port, source, kBlockSize) ||
-        !Send(port, &crcBytes[0], 1) || !Send(port, &crcBytes[1], 1))
-      return false;
-    uint8_t reply = 0;
-    int got = 0;
-    for (int read = 0; read < kTries && got == 0; ++read) got = GuardedRead(port, &reply, 1);
-    if (got == 1 && reply == kAck) return true;
+    if (!SendWriteFrame(port, frame)) return false;
+    if (ReadWriteReply(port)) return true;
   }
   return false;
 }
@@ -84,22 +75,17 @@ bool WriteBlock(TRFPort& port, uint32_t address, const uint8_t* source, MemorySe
 bool ReadBlock(TRFPort& port, uint32_t address, uint8_t* destination, MemorySelector selector) {
   Purge(port);
   if (!IdentityCheck(port)) return false;
-  if (address % kBlockSize != 0) return false;
-
-  const Header header = BlockHeader(selector, address);
+  if (!Aligned(address)) return false;
+  const Header header = ReadHeader(selector, address);
   for (int attempt = 0; attempt < kTries; ++attempt) {
     Purge(port);
-    if (!SendCommand(port, 'R') || !ReadAck(port)) return false;
-    if (!SendHeader(port, header)) return false;
-    BlockCrc crc;
-    for (uint8_t b : header) crc.Step(b);
-    // 512 data bytes and the CRC, high byte first.
-    uint8_t block[kBlockSize + 2];
-    if (GuardedRead(port, block, 5) != 5 || GuardedRead(port, block + 5, 509) != 509) continue;
-    for (uint32_t i = 0; i < kBlockSize; ++i) crc.Step(block[i]);
-    const uint16_t received = static_cast<uint16_t>(block[kBlockSize] << 8 | block[kBlockSize + 1]);
-    if (received == crc.Value()) {
-      std::memcpy(destination, block, kBlockSize);
+    if (!Send(port, kReadRequest.data(), kReadRequest.size()) || !ReadAck(port)) return false;
+    if (!SendBytewise(port, header.data(), header.size())) return false;
+    // 5 bytes first, then the rest: a short piece is a failed attempt like a bad CRC.
+    uint8_t reply[kReadReplySize];
+    if (GuardedRead(port, reply, 5) != 5 || GuardedRead(port, reply + 5, 509) != 509) continue;
+    if (ReadReplyValid(selector, address, reply)) {
+      std::memcpy(destination, reply, kBlockSize);
       return true;
     }
   }

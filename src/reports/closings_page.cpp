@@ -214,8 +214,7 @@ ClosingsPage::ClosingsPage(PageHost& host, QWidget* parent) : EditorPage(host, p
 }
 
 QDate ClosingsPage::today() const {
-  const Clock& clock = servicesReady() && services().clock ? *services().clock : SystemClock();
-  const LocalDateTime now = clock.LocalNow();
+  const LocalDateTime now = clock().LocalNow();
   return QDate(now.year, now.month, now.day);
 }
 
@@ -316,7 +315,7 @@ void ClosingsPage::BtnClosePrintClick() {
   print_->setEnabled(connected());
   if (!answer) return;  // not connected, or the tool is closing
   if (answer->status == ExchangeStatus::WriteFailed) {
-    if (services().messages) services().messages->ShowError(kReportFailedText);
+    if (services().messages) services().messages->ShowError(kWriteErrorText);
     return;
   }
   if (CopyAnswerFound(*answer)) {
@@ -334,7 +333,7 @@ void ClosingsPage::textQuery(TextQuery query) {
   if (!servicesReady()) return;
   auto parts = std::make_shared<TextReplyParts>();
   if (!runJob(TextQueryJob(query, parts))) {
-    if (services().messages) services().messages->ShowError(kTextFailedText);
+    if (services().messages) services().messages->ShowError(kReadErrorText);
     return;
   }
   const std::string text = AssembleTextReply(query, parts->prefix, parts->rest, recoding());
@@ -343,7 +342,7 @@ void ClosingsPage::textQuery(TextQuery query) {
 }
 
 void ClosingsPage::reportCommand(const char* bytes) {
-  sendCommandReported(bytes, kReportSentText, kReportFailedText);
+  sendCommandReported(bytes, kWriteOkText, kWriteErrorText);
 }
 
 void ClosingsPage::Info1Click() { textQuery(TextQuery::Info); }

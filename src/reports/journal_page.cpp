@@ -328,7 +328,7 @@ void JournalPage::PrintPaskaBtnClick() {
   else if (answer && answer->status == ExchangeStatus::WriteFailed)
     showError(kJournalPrintFailedText);
   else
-    showError(kJournalWriteFailedText);
+    showError(kWriteErrorText);
 }
 
 // ---- Helpers ----------------------------------------------------------------------------------

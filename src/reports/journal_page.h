@@ -11,6 +11,7 @@
 #include "reports/journal_header.h"
 #include "reports/journal_jobs.h"
 #include "transfer/exchange_worker.h"
+#include "transfer/transfer_texts.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -25,7 +26,6 @@ class JournalListPanel;
 inline constexpr const char* kJournalSearchDoneText = "Stahovanie dokončené";
 inline constexpr const char* kJournalPrintOkText = "Tlač OK !";
 inline constexpr const char* kJournalPrintFailedText = "Chyba pri tlači dokladu";
-inline constexpr const char* kJournalWriteFailedText = "! Chyba zápisu !";
 
 class JournalPage : public EditorPage {
   Q_OBJECT

@@ -6,15 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "transfer/transfer_texts.h"
+
 inline constexpr const char* kDailyClosingCommand = "\x1B" "dYes";  // "Denná uzávierka"
 inline constexpr const char* kXReportCommand = "\x1Bx";             // "Priebežná uzávierka (X)"
 inline constexpr const char* kLastClosingCommand = "\x1B" "D";      // "Posledná denná"
 inline constexpr const char* kLastReceiptCommand = "\x1B" "c";      // "Posledný bloček"
 
-inline constexpr const char* kReportSentText = "Zápis v poriadku";
-inline constexpr const char* kReportFailedText = "! Chyba zápisu !";
 inline constexpr const char* kTextFetchedText = "Stahovanie dokončené";
-inline constexpr const char* kTextFailedText = "Chyba stahovania!";
 
 enum class TextQuery { Info, LastDocument };  // ESC I, ESC Q
 

@@ -33,12 +33,12 @@
 #include "service/settings_file.h"
 #include "transfer/image_backup.h"
 #include "transfer/setup_commands.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
 const char* const kNotFoundText = "FM nepripojený";
 const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
-const char* const kWriteErrorText = "! Chyba zápisu !";
 
 void Error(const std::string& text) {
   std::fprintf(stderr, "kr5100sk: %s\n", text.c_str());

@@ -32,8 +32,7 @@ struct TShowMessageThread::Impl {
   }
 
   void Body(std::stop_token stop);
-  void ShowErrorStep(const std::stop_token& stop, const std::string& text);
-  void ShowInfoStep(const std::stop_token& stop, const std::string& text);
+  void ShowMessageStep(const std::stop_token& stop, MessageColor color, const std::string& text);
   void ShowProgressStep(const std::stop_token& stop, const std::string& text);
   void Post(MessageColor kind, const std::string& text);
   void Record(MessageColor kind, const std::string& text) { history.Add({clock.LocalNow(), kind, text}); }
@@ -138,8 +137,8 @@ void TShowMessageThread::Impl::Body(std::stop_token stop) {
       if (next.kind == MessageColor::Progress && !queue.empty()) continue;
     }
     switch (next.kind) {
-      case MessageColor::Error: ShowErrorStep(stop, next.text); break;
-      case MessageColor::Info: ShowInfoStep(stop, next.text); break;
+      case MessageColor::Error:
+      case MessageColor::Info: ShowMessageStep(stop, next.kind, next.text); break;
       case MessageColor::Progress: ShowProgressStep(stop, next.text); break;
     }
   }
@@ -147,39 +146,33 @@ void TShowMessageThread::Impl::Body(std::stop_token stop) {
 }
 
 // An error and an information blink at least once, so that even one followed
-// at once by another message is on the label long enough to be read.
-void TShowMessageThread::Impl::ShowErrorStep(const std::stop_token& stop, const std::string& text) {
-  Record(MessageColor::Error, text);
+// at once by another message is on the label long enough to be read. Then an
+// error stays on the label until a later message replaces it; an information
+// goes.
+void TShowMessageThread::Impl::ShowMessageStep(const std::stop_token& stop, MessageColor color,
+                                               const std::string& text) {
+  const bool error = color == MessageColor::Error;
+  Record(color, text);
   OnLabel(stop, [](MessageLabel& l) { l.SetLabelVisible(true); });
-  for (int i = 0; i < kErrorBlinks && !stop.stop_requested() && (i == 0 || OnlyErrorsLater()); ++i) {
-    OnLabel(stop, [&text](MessageLabel& l) {
-      l.SetLabelColor(MessageColor::Error);
+  const auto show = [&] {
+    OnLabel(stop, [color, &text](MessageLabel& l) {
+      l.SetLabelColor(color);
       l.SetLabelText(text);
     });
+  };
+  const int blinks = error ? kErrorBlinks : kInfoBlinks;
+  // An error keeps blinking past later errors, not past anything else.
+  const auto goOn = [&] { return error ? OnlyErrorsLater() : NothingLater(); };
+  for (int i = 0; i < blinks && !stop.stop_requested() && (i == 0 || goOn()); ++i) {
+    show();
     waitMs(kBlinkOnMs);
     OnLabel(stop, [](MessageLabel& l) { l.SetLabelText(""); });
     waitMs(kBlinkOffMs);
   }
-  // The error stays on the label until a later message replaces it.
-  OnLabel(stop, [&text](MessageLabel& l) {
-    l.SetLabelColor(MessageColor::Error);
-    l.SetLabelText(text);
-  });
-}
-
-void TShowMessageThread::Impl::ShowInfoStep(const std::stop_token& stop, const std::string& text) {
-  Record(MessageColor::Info, text);
-  OnLabel(stop, [](MessageLabel& l) { l.SetLabelVisible(true); });
-  for (int i = 0; i < kInfoBlinks && !stop.stop_requested() && (i == 0 || NothingLater()); ++i) {
-    OnLabel(stop, [&text](MessageLabel& l) {
-      l.SetLabelColor(MessageColor::Info);
-      l.SetLabelText(text);
-    });
-    waitMs(kBlinkOnMs);
-    OnLabel(stop, [](MessageLabel& l) { l.SetLabelText(""); });
-    waitMs(kBlinkOffMs);
-  }
-  OnLabel(stop, [](MessageLabel& l) { l.SetLabelVisible(false); });
+  if (error)
+    show();
+  else
+    OnLabel(stop, [](MessageLabel& l) { l.SetLabelVisible(false); });
 }
 
 void TShowMessageThread::Impl::ShowProgressStep(const std::stop_token& stop, const std::string& text) {

@@ -7,9 +7,9 @@ std::string TransferProgressText(TransferDirection direction, size_t index, size
 }
 
 std::string TransferFailureText(TransferDirection direction) {
-  return direction == TransferDirection::Read ? "Chyba stahovania!" : "! Chyba zápisu !";
+  return direction == TransferDirection::Read ? kReadErrorText : kWriteErrorText;
 }
 
 std::string TransferSuccessText(TransferDirection direction) {
-  return direction == TransferDirection::Read ? "Stahování dokončené" : "Zápis v poriadku";
+  return direction == TransferDirection::Read ? kReadOkText : kWriteOkText;
 }

@@ -9,6 +9,8 @@
 
 #include "app/kr_application.h"
 #include "editors/editor_page.h"
+#include "support/fake_page_host.h"
+#include "support/wait_until.h"
 
 // A page that counts what the window asks of it (put it on a tab and show it).
 class CountingPage : public EditorPage {
@@ -22,6 +24,7 @@ class CountingPage : public EditorPage {
 
 // The tests' KrApplication (offscreen unless QT_QPA_PLATFORM says otherwise).
 inline void EnsureKrApp() {
+  UseEventsWhileWaiting();
   if (QCoreApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
@@ -38,10 +41,10 @@ inline std::string SimWindowSettings(const std::string& port) {
          port + "\nBaudRate=9600\n[Edit]\nAutoRecode=0\n";
 }
 
-// Processes events until pred holds; false at the deadline.
+// WaitUntil with the deadline in milliseconds, as the window tests write it.
 template <class Pred>
 bool PumpUntil(Pred pred, int ms = 5000) {
-  return QTest::qWaitFor(pred, ms);
+  return WaitUntil(pred, std::chrono::milliseconds(ms));
 }
 
 struct ScratchDir {

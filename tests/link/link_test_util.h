@@ -9,22 +9,10 @@
 #include <vector>
 
 #include "link/trf_port.h"
+#include "support/wait_until.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// Polls pred until it holds or the timeout passes (sleeping between checks).
-inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 2000ms) {
-  std::mutex m;
-  std::condition_variable cv;
-  std::unique_lock lock(m);
-  const auto deadline = Clock::now() + timeout;
-  while (!pred()) {
-    if (Clock::now() >= deadline) return false;
-    cv.wait_for(lock, 2ms);
-  }
-  return true;
-}
 
 inline long long MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

@@ -187,7 +187,23 @@ TransferResult EventLoopWaitBox::ShowModal() {
   return result;
 }
 
+namespace {
+// Between two polls of WaitUntil the user-interface thread processes its
+// events, so that what is queued to it lands; other threads sleep.
+void ProcessEventsPause(std::chrono::milliseconds step) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return test_wait::Sleep(step);
+  // Sleeps in the event dispatcher until something arrives or the step passes.
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                  static_cast<int>(step.count()));
+}
+[[maybe_unused]] const bool kEventsWhileWaiting = (UseEventsWhileWaiting(), true);
+}  // namespace
+
+void UseEventsWhileWaiting() { test_wait::CurrentPause() = ProcessEventsPause; }
+
 void EnsureTestApp() {
+  UseEventsWhileWaiting();
   if (QCoreApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The pages' automatic backups go to a folder of the test program's own,
@@ -203,17 +219,6 @@ void EnsureTestApp() {
   static char name[] = "kr5100sk-tests";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);  // lives for the whole test program
-}
-
-bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!pred()) {
-    if (clock.elapsed() > limit.count()) return pred();
-    // Sleeps in the event dispatcher until something arrives or 5 ms pass.
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
 }
 
 // ---- FakePageHost -------------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "model/memory_image.h"
 #include "support/recording_message_label.h"
 #include "support/scripted_dialogs.h"
+#include "support/wait_until.h"
 #include "transfer/device_services.h"
 #include "transfer/transfer_flags.h"
 #include "transfer/transfer_worker_set.h"
@@ -106,12 +107,12 @@ class EventLoopWaitBox : public WaitBox {
 };
 
 // The test program's QApplication, created on first use (offscreen unless
-// QT_QPA_PLATFORM says otherwise). Widget tests call it before any widget.
+// QT_QPA_PLATFORM says otherwise). Widget tests call it before any widget;
+// from then on WaitUntil processes the events of the user-interface thread.
 void EnsureTestApp();
+// WaitUntil on the user-interface thread processes its events (EnsureTestApp does this).
+void UseEventsWhileWaiting();
 
-// Processes events until pred() holds or the deadline passes.
-bool WaitUntil(const std::function<bool()>& pred,
-               std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 class FakePageHost : public PageHost, public LinkControls {
  public:

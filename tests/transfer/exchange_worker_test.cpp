@@ -14,7 +14,7 @@
 #include "support/test_wait_box.h"
 #include "transfer/transfer_flags.h"
 #include "transfer_rig.h"
-#include "wait_for.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST(ExchangeWorker, CancelAndStopEndALongPortWaitPromptly) {
       SleepUntil(std::chrono::steady_clock::now() + 30s);  // a port wait: ends on the job's stop
       return true;
     });
-    ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     const auto t0 = std::chrono::steady_clock::now();
     if (cancel) {
       rig.worker.Cancel();

@@ -10,7 +10,7 @@
 #include "link/ui_thread.h"
 #include "timed_message_label.h"
 #include "transfer/show_message_thread.h"
-#include "wait_for.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ struct MessageRig {
 
   // Waits until at least the expected number of changes happened, then compares.
   Seq sequenceOf(size_t n) {
-    WaitFor([&] { return label.sequence().size() >= n; });
+    WaitUntil([&] { return label.sequence().size() >= n; });
     return label.sequence();
   }
 };
@@ -225,7 +225,7 @@ TEST(ShowMessageThread, MessagesKeepTheOrderTheyWerePosted) {
     EXPECT_EQ(rig.sequenceOf(expected.size()), expected);
     std::vector<std::string> want = {"Informácia " + held};
     want.insert(want.end(), c.history.begin(), c.history.end());
-    ASSERT_TRUE(WaitFor([&] { return rig.thread.History().Records().size() >= want.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return rig.thread.History().Records().size() >= want.size(); }));
     std::vector<std::string> history;
     for (const MessageRecord& r : rig.thread.History().Records()) history.push_back(HistoryKindText(r.kind) + " " + r.text);
     EXPECT_EQ(history, want);
@@ -245,7 +245,7 @@ TEST(ShowMessageThread, StaleProgressIsDroppedAndNotRecorded) {
   rig.thread.ShowProgress("Zápis 1 z 2 pakety");
   rig.thread.ShowError("! Chyba zápisu !");
   rig.waits.freeRun();
-  ASSERT_TRUE(WaitFor([&] { return rig.label.saw("color:red") && rig.label.sequence().back() == "text:! Chyba zápisu !"; }));
+  ASSERT_TRUE(WaitUntil([&] { return rig.label.saw("color:red") && rig.label.sequence().back() == "text:! Chyba zápisu !"; }));
   EXPECT_FALSE(rig.label.saw("color:navy"));
   ASSERT_EQ(rig.thread.History().Records().size(), 2u);
 }
@@ -277,7 +277,7 @@ TEST(ShowMessageThread, RealWaitsKeepPaceAndStopPromptly) {
   TShowMessageThread thread(label, ui);
   EXPECT_TRUE(thread.MessagesRunning());
   thread.ShowError("E");
-  ASSERT_TRUE(WaitFor([&] { return label.changes().size() >= 4; }));  // visible, red, "E", ""
+  ASSERT_TRUE(WaitUntil([&] { return label.changes().size() >= 4; }));  // visible, red, "E", ""
   const auto changes = label.changes();
   EXPECT_EQ(changes[2].what, "text:E");
   EXPECT_EQ(changes[3].what, "text:");

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "transfer_rig.h"
-#include "wait_for.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_P(RangeToBlocks, MovesTheCoveringBlocksWithProgressBeforeEach) {
   bool announced = true;
   rig.device.onCall = [&](const FakeBlockDevice::Call& call) {
     const std::string expected = kind + std::to_string(call.index + 1) + " z " + std::to_string(n) + tail;
-    if (!WaitFor([&] { return rig.label.saw("text:" + expected + " -") || rig.label.saw("text:" + expected + " \\") ||
+    if (!WaitUntil([&] { return rig.label.saw("text:" + expected + " -") || rig.label.saw("text:" + expected + " \\") ||
                               rig.label.saw("text:" + expected + " |") || rig.label.saw("text:" + expected + " /"); },
                  2s))
       announced = false;
@@ -86,7 +86,7 @@ TEST_P(RangeToBlocks, MovesTheCoveringBlocksWithProgressBeforeEach) {
     }
   }
   const std::string success = read ? "Stahování dokončené" : "Zápis v poriadku";
-  EXPECT_TRUE(WaitFor([&] { return rig.label.saw("text:" + success); }));
+  EXPECT_TRUE(WaitUntil([&] { return rig.label.saw("text:" + success); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +110,7 @@ TEST(TransferWorker, RangeRunningPastTheImageFailsWithoutTouchingTheModule) {
       EXPECT_TRUE(rig.link.ConnectionState.load());
     }
     // Waited for before the next run: a newer error replaces one not yet shown.
-    EXPECT_TRUE(WaitFor([&] { return rig.label.saw(write ? "text:! Chyba zápisu !" : "text:Chyba stahovania!"); }));
+    EXPECT_TRUE(WaitUntil([&] { return rig.label.saw(write ? "text:! Chyba zápisu !" : "text:Chyba stahovania!"); }));
   }
   EXPECT_TRUE(rig.device.calls().empty());
 }
@@ -147,7 +147,7 @@ TEST(TransferWorker, WriteFailingAtSecondBlock) {
   EXPECT_EQ(rig.controls.enabled.load(), 1);
   EXPECT_TRUE(rig.controls.connectionStateAtEnable.load());
   EXPECT_FALSE(rig.controls.doneAtEnable.load());
-  EXPECT_TRUE(WaitFor([&] { return rig.label.saw("text:! Chyba zápisu !"); }));
+  EXPECT_TRUE(WaitUntil([&] { return rig.label.saw("text:! Chyba zápisu !"); }));
   EXPECT_FALSE(rig.label.saw("text:Zápis v poriadku"));
 }
 
@@ -161,7 +161,7 @@ TEST(TransferWorker, FailedReadKeepsTheFailedBlockOfTheImage) {
   EXPECT_EQ(rig.eeprom[512], 0x11);
   EXPECT_EQ(rig.eeprom[1023], 0x11);
   for (size_t i = 1024; i < 1536; ++i) ASSERT_EQ(rig.eeprom[i], 0) << i;
-  EXPECT_TRUE(WaitFor([&] { return rig.label.saw("text:Chyba stahovania!"); }));
+  EXPECT_TRUE(WaitUntil([&] { return rig.label.saw("text:Chyba stahovania!"); }));
 }
 
 // A background write sends the image as it was when the write was asked
@@ -171,7 +171,7 @@ TEST(TransferWorker, BackgroundWriteSendsTheImageAsRequested) {
   rig.eeprom[1030] = 0x42;
   std::atomic<bool> edited{false};
   rig.device.onCall = [&](const FakeBlockDevice::Call& c) {
-    if (c.address == 512) WaitFor([&] { return edited.load(); });
+    if (c.address == 512) WaitUntil([&] { return edited.load(); });
   };
   TWritePacketsThread worker(rig.deps(rig.eeprom));
   worker.StartTransfer(740, 1156);
@@ -219,7 +219,7 @@ TEST(TransferWorker, CancelledDefaultFileThenModuleRead) {
   EXPECT_TRUE(request.mustExist);
   EXPECT_TRUE(rig.device.calls().empty());
   EXPECT_EQ(rig.eeprom[740], 0);
-  EXPECT_TRUE(WaitFor([&] { return rig.label.saw("text:Chyba stahovania!"); }));
+  EXPECT_TRUE(WaitUntil([&] { return rig.label.saw("text:Chyba stahovania!"); }));
 
   worker.StartTransfer(740, 1156);
   ASSERT_EQ(rig.wait(), TransferResult::Success);
@@ -258,7 +258,7 @@ TEST_P(DefaultFileLoad, CopiesExactlyTheRangeThatTheFileHolds) {
     const bool fromFile = i >= first && i < last && i < c.copiedUpTo;
     ASSERT_EQ(rig.eeprom[i], fromFile ? bytes[i] : 0xEE) << "image byte " << i;
   }
-  EXPECT_TRUE(WaitFor([&] { return rig.label.saw("text:Stahování dokončené"); }));
+  EXPECT_TRUE(WaitUntil([&] { return rig.label.saw("text:Stahování dokončené"); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DefaultFileLoad,
@@ -313,7 +313,7 @@ TEST(TransferWorker, BusyWorkerStopsAtItsPortWait) {
   rig.device.failIf = [](const FakeBlockDevice::Call&) { return CurrentThreadStopRequested(); };
   TWritePromThread worker(rig.deps(rig.prom));
   worker.StartTransfer(512, 2047);
-  ASSERT_TRUE(WaitFor([&] { return inBlock.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return inBlock.load(); }));
 
   const auto t0 = std::chrono::steady_clock::now();
   worker.Stop();
