@@ -12,14 +12,13 @@
 #include "transfer/image_backup.h"
 #include "transfer/setup_commands.h"
 #include "transfer/show_message_thread.h"
+#include "transfer/transfer_texts.h"
 
 #include <QPushButton>
 
 namespace {
 
 const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
-const char* const kWriteOkText = "Zápis v poriadku";
-const char* const kWriteErrorText = "! Chyba zápisu !";
 
 }  // namespace
 
