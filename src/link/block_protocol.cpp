@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/block_frames.h"
+#include "link/thread_stop.h"
 #include "link/trf_port.h"
 
 namespace {
@@ -54,7 +55,8 @@ bool SendWriteFrame(TRFPort& port, const WriteFrame& frame) {
 bool ReadWriteReply(TRFPort& port) {
   uint8_t reply = 0;
   int got = 0;
-  for (int read = 0; read < kTries && got == 0; ++read) got = GuardedRead(port, &reply, 1);
+  for (int read = 0; read < kTries && got == 0 && !CurrentThreadStopRequested(); ++read)
+    got = GuardedRead(port, &reply, 1);
   return got == 1 && reply == kAck;
 }
 
@@ -65,7 +67,9 @@ bool WriteBlock(TRFPort& port, uint32_t address, const uint8_t* source, MemorySe
   if (!Aligned(address)) return false;
   const WriteFrame frame = BuildWriteFrame(selector, address, source);
   if (!Send(port, kWriteRequest.data(), kWriteRequest.size()) || !ReadAck(port)) return false;
-  for (int sending = 0; sending < kTries; ++sending) {
+  // Once the thread is asked to stop, its reads end at once: no try after that
+  // would be answered, it would only send the module one more frame.
+  for (int sending = 0; sending < kTries && !CurrentThreadStopRequested(); ++sending) {
     if (!SendWriteFrame(port, frame)) return false;
     if (ReadWriteReply(port)) return true;
   }
@@ -77,7 +81,7 @@ bool ReadBlock(TRFPort& port, uint32_t address, uint8_t* destination, MemorySele
   if (!IdentityCheck(port)) return false;
   if (!Aligned(address)) return false;
   const Header header = ReadHeader(selector, address);
-  for (int attempt = 0; attempt < kTries; ++attempt) {
+  for (int attempt = 0; attempt < kTries && !CurrentThreadStopRequested(); ++attempt) {
     Purge(port);
     if (!Send(port, kReadRequest.data(), kReadRequest.size()) || !ReadAck(port)) return false;
     if (!SendBytewise(port, header.data(), header.size())) return false;

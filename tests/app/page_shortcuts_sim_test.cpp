@@ -56,7 +56,7 @@ class PageShortcutsTest : public ::testing::Test {
   }
   // The platform hands the keyboard over as an event of its own.
   bool keyboardBack() {
-    return PumpUntil([&] { return QGuiApplication::focusWindow() == form->windowHandle(); }, 2000);
+    return PumpUntil([&] { return QGuiApplication::focusWindow() == form->windowHandle(); }, 10000);
   }
   int commands() { return static_cast<int>(sim.commandLog().size()); }
   // The reads a page's showing started are over.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "link/fake_module.h"
+#include "link/thread_stop.h"
 #include "link/link_test_util.h"
 #include "support/pty_peer.h"
 
@@ -123,6 +126,30 @@ TEST_F(BlockProtocolTest, ElevenBadBlocksFailAndLeaveTheDestinationAlone) {
   EXPECT_EQ(block, std::vector<uint8_t>(512, 0xEE));
   const std::vector<uint8_t> sent = Sent();
   EXPECT_EQ(sent.size(), 2u + 11u * 7u);
+}
+
+// A stop ends the reads at once; the attempts after it would only send the
+// module more requests that nobody waits for.
+TEST_F(BlockProtocolTest, AStopWhileWaitingForTheBlockSendsNoFurtherRequest) {
+  FakeModuleOptions options;
+  options.answerBlocks = false;
+  Start(options);
+  const std::vector<uint8_t> attempt = Bytes({0x1B, 0x52, 'E', 0x00, 0x00, 0x08, 0x00});
+  std::atomic<bool> result{true};
+  std::jthread reader([&](std::stop_token stop) {
+    SetCurrentStopToken(stop);
+    std::vector<uint8_t> block(512, 0);
+    result = BlockRead(port, 0x800, block.data(), MemorySelector::E);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return Sent().size() >= 2 + attempt.size(); }));
+  reader.request_stop();
+  reader.join();
+  EXPECT_FALSE(result.load());
+  // A marker after the reader has ended: once it has arrived, so has all before it.
+  const uint8_t marker = 'Z';
+  ASSERT_EQ(HandshakeWrite(port, &marker, 1), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !Sent().empty() && Sent().back() == marker; }));
+  EXPECT_EQ(Sent(), Concat({Bytes({0x1B, 0x69}), attempt, Bytes({marker})}));
 }
 
 TEST_F(BlockProtocolTest, IdentityMustContainTheModuleName) {

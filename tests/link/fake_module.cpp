@@ -97,6 +97,10 @@ void FakeModule::OnByte(PtyPeer& peer, uint8_t b) {
     case State::ReadHeader: {
       frame_.push_back(b);
       if (frame_.size() < 5) return;
+      if (!options_.answerBlocks) {
+        state_ = State::Idle;
+        return;
+      }
       const uint32_t address = uint32_t{frame_[1]} << 24 | uint32_t{frame_[2]} << 16 |
                                uint32_t{frame_[3]} << 8 | frame_[4];
       std::vector<uint8_t> reply = BlockData(address);

@@ -25,6 +25,7 @@ struct FakeModuleOptions {
   int badCrcBlocks = 0;           // the first n read blocks carry a wrong CRC...
   bool staleByteAfterBadBlock = false;  // ...followed by one byte that a purge must discard
   int nakSendings = 0;            // the first n write blocks are answered NAK
+  bool answerBlocks = true;       // false: a read block's header gets no reply at all
   std::function<void(int speed)> onIdentify;  // told the line speed of each ESC 'i'
   std::function<void(int speed)> onCardQuery;  // told the line speed of each ESC '@'
   // Answers ESC 'i' and ESC '@' this late. The speed is judged when the
