@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/kr_application.h"
 #include "editors/editor_page.h"
+#include "link/trf_port.h"
 #include "support/fake_page_host.h"
 #include "support/wait_until.h"
 
@@ -32,6 +34,13 @@ inline void EnsureKrApp() {
   static char* argv[] = {name, nullptr};
   new KrApplication(argc, argv);
 }
+
+// The ports the search is shown, instead of the machine's.
+class ListedPorts : public PortEnumerator {
+ public:
+  std::vector<std::string> list;
+  std::vector<std::string> ports() override { return list; }
+};
 
 // A settings file for the window on one simulated port: short time-outs, no search at start.
 inline std::string SimWindowSettings(const std::string& port) {

@@ -27,12 +27,6 @@
 
 namespace {
 
-class ListedPorts : public PortEnumerator {
- public:
-  std::vector<std::string> list;
-  std::vector<std::string> ports() override { return list; }
-};
-
 class SeeingTheStateTest : public ::testing::Test {
  protected:
   void SetUp() override {

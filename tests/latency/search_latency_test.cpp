@@ -22,12 +22,6 @@
 
 namespace {
 
-class ListedPorts : public PortEnumerator {
- public:
-  std::vector<std::string> list;
-  std::vector<std::string> ports() override { return list; }
-};
-
 // Four simulated lines in list order; the last one holds the module at 115200.
 struct FourLines {
   FourLines() {
