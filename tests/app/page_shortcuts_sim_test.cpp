@@ -34,6 +34,10 @@ class PageShortcutsTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil(
         [&] { return dm->linkFlags().ConnectionState.load() && !dm->SearchRunning() && !box->isVisible(); },
         10000));
+    // The start-up search and the first page's read may leave the keyboard
+    // anywhere on a loaded machine; what these tests check starts from the
+    // main window having it.
+    form->activateWindow();
     ASSERT_TRUE(keyboardBack());
   }
   void TearDown() override {
