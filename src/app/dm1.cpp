@@ -69,7 +69,7 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
   workers_ = std::make_unique<TransferWorkerSet>(Deps(eeprom_), Deps(prom_),
                                                  ExchangeWorkerDeps{&port_, owner_, transfer_, ui_, form_});
 
-  services_.port = &port_;
+  services_.line = LinkLine(&port_);
   services_.link = &link_;
   services_.owner = &owner_;
   services_.transfer = &transfer_;

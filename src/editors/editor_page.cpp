@@ -7,12 +7,15 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "editors/page_text_codec.h"
 #include "editors/page_widgets.h"
@@ -22,6 +25,7 @@
 #include "model/clock.h"
 #include "transfer/device_services.h"
 #include "transfer/dialogs.h"
+#include "transfer/exchange_jobs.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
 #include "transfer/transfer_worker.h"
@@ -256,34 +260,64 @@ bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t l
 constexpr const char* kCancelledText = "Zrušené";
 
 bool EditorPage::runJob(PortJob job, bool cancellable) {
-  if (!connected() || !services().exchange || !services().waitBox) return false;
-  cancelDeferredReload();  // the page talks to the module itself now
+  std::function<void()> cancel;
+  if (cancellable)
+    cancel = [this] {
+      if (services().exchange) services().exchange->Cancel();
+    };
+  return runJob(std::move(job), JobLease::Connection, std::move(cancel));
+}
+
+namespace {
+// A keystroke is a few bytes; only a line held by flow control takes longer.
+constexpr int kOwnJobWaitMs = 1000;
+}  // namespace
+
+void EditorPage::waitForOwnJobs() {
+  if (!servicesReady() || !services().owner) return;
+  LinkOwner& owner = *services().owner;
+  if (!owner.FirmwareHeld()) return;
+  for (int round = 0; round < 2 && owner.State() != LinkState::Firmware; ++round) {
+    if (round == 1 && services().exchange) services().exchange->Cancel();
+    QElapsedTimer waited;
+    waited.start();
+    while (owner.State() != LinkState::Firmware && waited.elapsed() < kOwnJobWaitMs) {
+      QEventLoop pause;
+      QTimer::singleShot(10, &pause, &QEventLoop::quit);
+      pause.exec();
+    }
+  }
+}
+
+bool EditorPage::runJob(PortJob job, JobLease lease, std::function<void()> cancel) {
+  const bool inLease = lease == JobLease::Connection
+                           ? connected()
+                           : servicesReady() && services().owner && services().owner->FirmwareHeld();
+  if (!inLease || !services().exchange || !services().waitBox) return false;
+  if (lease == JobLease::Connection)
+    cancelDeferredReload();  // the page talks to the module itself now
+  else
+    waitForOwnJobs();
   DeviceServices& s = services();
   s.exchange->Start(std::move(job));
   bool cancelled = false;
-  const TransferResult result =
-      cancellable ? s.waitBox->ShowModalCancellable([&cancelled, worker = s.exchange] {
-        cancelled = true;
-        worker->Cancel();
-      })
-                  : s.waitBox->ShowModal();
+  const TransferResult result = cancel ? s.waitBox->ShowModalCancellable([&cancelled, &cancel] {
+    cancelled = true;
+    cancel();
+  })
+                                       : s.waitBox->ShowModal();
   // The job says nothing when it is stopped; its last progress text must not
-  // keep turning as if it still ran.
-  if (cancelled && result != TransferResult::Success && s.messages) s.messages->ShowInfo(kCancelledText);
+  // keep turning as if it still ran. (The FLASH page says itself how a
+  // stopped programming run ended.)
+  if (lease == JobLease::Connection && cancelled && result != TransferResult::Success && s.messages)
+    s.messages->ShowInfo(kCancelledText);
   return result == TransferResult::Success;
 }
 
 std::optional<std::vector<ExchangeAnswer>> EditorPage::exchanges(const std::vector<CommandExchange>& xs,
                                                                  bool stopAtFailure) {
   auto answers = std::make_shared<std::vector<ExchangeAnswer>>();
-  runJob([xs, answers, stopAtFailure](TRFPort& port) {
-    for (const CommandExchange& x : xs) {
-      answers->push_back(RunExchange(port, x));
-      const ExchangeStatus status = answers->back().status;
-      if (status == ExchangeStatus::Stopped || (stopAtFailure && status != ExchangeStatus::Ok)) break;
-    }
-    return true;
-  });
+  runJob(ExchangeListJob(xs, answers, stopAtFailure));
   // A job that did not run leaves no answers; one stopped midway is no answer either.
   if (answers->empty() || answers->back().status == ExchangeStatus::Stopped) return std::nullopt;
   return std::move(*answers);

@@ -184,6 +184,16 @@ class EditorPage : public QWidget {
   // Any other port job behind the wait box (cancellable: Escape on the box
   // stops it). False: not run, failed or cancelled.
   bool runJob(PortJob job, bool cancellable = false);
+  // Which lease a job runs in: the connection (the module must be connected)
+  // or the FLASH page's hold on the link (the connection is suspended).
+  enum class JobLease { Connection, Firmware };
+  // A port job behind the wait box inside the FLASH page's lease (false when
+  // the lease is not held). cancel, when given, is what "Zrušiť" on the box
+  // does. False: not run, failed or cancelled.
+  bool runJob(PortJob job, JobLease lease, std::function<void()> cancel = {});
+  // Inside the firmware lease: returns once no background job of the page (a
+  // keystroke being written) is on the link, cancelling one that hangs.
+  void waitForOwnJobs();
 
   // "Nesprávny príkaz !" in the status bar.
   void badCommand();

@@ -86,3 +86,11 @@ FlashBlock FlashBlockAt(const std::vector<uint8_t>& file, size_t index) {
   }
   return b;
 }
+
+std::vector<FlashBlock> FlashBlocksOf(const std::vector<uint8_t>& file) {
+  std::vector<FlashBlock> blocks;
+  const size_t count = FlashBlockCount(file.size());
+  blocks.reserve(count);
+  for (size_t i = 0; i < count; ++i) blocks.push_back(FlashBlockAt(file, i));
+  return blocks;
+}

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr size_t kFlashBlockSize = 512;
+#include "transfer/flash_block.h"
+
 // The boot loader's image buffer; a larger image cannot be a real one.
 inline constexpr size_t kMaxFlashImage = 50000;
 inline constexpr size_t kMaxFlashFile = kMaxFlashImage + 2;
@@ -49,10 +50,7 @@ bool BannerAsksForBootLoader(const std::string& banner);
 // Blocks of a file: the whole file, CRC included, then zeros to the block's
 // end. A file whose length is a multiple of 512 ends with a block of zeros
 // (the boot loader takes a short block as the end).
-struct FlashBlock {
-  uint32_t address = 0;
-  size_t fileBytes = 0;  // how many bytes of the file the block carries
-  std::array<uint8_t, kFlashBlockSize> data{};
-};
 size_t FlashBlockCount(size_t fileSize);
 FlashBlock FlashBlockAt(const std::vector<uint8_t>& file, size_t index);
+// Every block of the file, in order.
+std::vector<FlashBlock> FlashBlocksOf(const std::vector<uint8_t>& file);

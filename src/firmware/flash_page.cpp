@@ -2,8 +2,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "editors/page_widgets.h"
 #include "firmware/firmware_file.h"
@@ -29,11 +28,12 @@
 #include "firmware/flash_progress.h"
 #include "firmware/flash_terminal.h"
 #include "link/link_controls.h"
+#include "link/link_line.h"
 #include "link/link_owner.h"
-#include "link/trf_port.h"
 #include "model/clock.h"
 #include "service/install_paths.h"
 #include "transfer/device_services.h"
+#include "transfer/line_jobs.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/wait_box.h"
 #include "editors/ui_post.h"
@@ -41,8 +41,6 @@
 namespace {
 constexpr int kTerminalRepaintMs = 1000;
 constexpr int kBootLoaderBaud = 9600;
-// A keystroke is a few bytes; only a line held by flow control takes longer.
-constexpr int kTypingWaitMs = 1000;
 constexpr int kSpeeds[] = {9600, 57600, 115200};  // by the speed list's index
 }  // namespace
 
@@ -140,34 +138,11 @@ bool FlashPage::takeLink() {
   return leaseHeld_;
 }
 
-void FlashPage::waitForOwnJobs() {
-  if (!leaseHeld_ || !servicesReady() || !services().owner) return;
-  LinkOwner& owner = *services().owner;
-  for (int round = 0; round < 2 && owner.State() != LinkState::Firmware; ++round) {
-    if (round == 1 && services().exchange) services().exchange->Cancel();
-    QElapsedTimer waited;
-    waited.start();
-    while (owner.State() != LinkState::Firmware && waited.elapsed() < kTypingWaitMs) {
-      QEventLoop pause;
-      QTimer::singleShot(10, &pause, &QEventLoop::quit);
-      pause.exec();
-    }
-  }
-}
-
 void FlashPage::giveLinkBack(bool waitForJobs) {
   if (!leaseHeld_) return;
   if (waitForJobs) waitForOwnJobs();
   leaseHeld_ = false;
   if (servicesReady() && services().owner) services().owner->Release();
-}
-
-bool FlashPage::runPortJob(PortJob job, std::function<void()> cancel) {
-  if (!leaseHeld_ || !servicesReady() || !services().exchange || !services().waitBox) return false;
-  waitForOwnJobs();
-  services().exchange->Start(std::move(job));
-  WaitBox& box = *services().waitBox;
-  return (cancel ? box.ShowModalCancellable(cancel) : box.ShowModal()) == TransferResult::Success;
 }
 
 void FlashPage::PageShown() {
@@ -181,25 +156,23 @@ void FlashPage::PageShown() {
     failureStep();
     return;
   }
-  TRFPort* port = services().port;
-  if (!port || !port->Connected()) host().ShowDisconnected();
+  const LinkLine& line = services().line;
+  if (!line.IsOpen()) host().ShowDisconnected();
   if (services().controls) services().controls->DisableLinkControls();
   host().SetConnectionMenuAvailable(false);
 
   // The list shows the link's speed when it is one the boot loader speaks.
-  speedList_->setCurrentIndex(port ? speedList_->findText(QString::number(port->BaudRate())) : -1);
+  speedList_->setCurrentIndex(speedList_->findText(QString::number(line.BaudRate())));
   portList_->clear();
   portList_->addItems(host().SerialPorts());
-  const int index = port ? portList_->findText(QString::fromStdString(port->Port())) : -1;
+  const QString current = QString::fromStdString(line.PortName());
+  const int index = current.isEmpty() ? -1 : portList_->findText(current);
   if (index < 0) {
     failureStep();
     return;
   }
   portList_->setCurrentIndex(index);
-  if (!runPortJob([](TRFPort& p) {
-        p.Open();
-        return p.Connected();
-      })) {
+  if (!runJob(OpenLineJob(), JobLease::Firmware)) {
     failureStep();
     return;
   }
@@ -212,7 +185,7 @@ void FlashPage::Leave() {
   terminal_->setEnabled(false);
   repaint_->stop();
   if (!servicesReady()) return;
-  if (!services().port || !services().port->Connected()) host().ShowDisconnected();
+  if (!services().line.IsOpen()) host().ShowDisconnected();
   giveLinkBack();
   host().StartSearch(TDetectMode::dmStartUp);
 }
@@ -223,7 +196,7 @@ void FlashPage::DetectBtnClick() {
     failureStep();
     return;
   }
-  if (!services().port || !services().port->Connected()) {
+  if (!services().line.IsOpen()) {
     host().ShowDisconnected();
     host().SetConnectionMenuAvailable(false);
   }
@@ -233,14 +206,13 @@ void FlashPage::DetectBtnClick() {
     return;
   }
   const int speed = speedList_->currentIndex();
-  if (speed >= 0 && speed < static_cast<int>(std::size(kSpeeds))) host().SpeedStep(kSpeeds[speed]);
+  std::optional<int> baud;
+  if (speed >= 0 && speed < static_cast<int>(std::size(kSpeeds))) {
+    baud = kSpeeds[speed];
+    host().SpeedStep(*baud);  // the connection menu's radio item and the list follow
+  }
   detachTerminal();
-  const std::string path = name.toStdString();
-  if (!runPortJob([path](TRFPort& p) {
-        p.SetPort(path);
-        p.Open();
-        return p.Connected();
-      })) {
+  if (!runJob(ReopenLineJob(name.toStdString(), baud), JobLease::Firmware)) {
     failureStep();
     return;
   }
@@ -248,7 +220,7 @@ void FlashPage::DetectBtnClick() {
 }
 
 void FlashPage::connected() {
-  host().ShowLinkStatus(QString::fromStdString(services().port->Port()), QString::fromUtf8(kFlashStatusText));
+  host().ShowLinkStatus(QString::fromStdString(services().line.PortName()), QString::fromUtf8(kFlashStatusText));
   portReady_ = true;
   updateFlashButton();
   attachTerminal();
@@ -263,12 +235,7 @@ void FlashPage::updateFlashButton() {
 void FlashPage::failureStep() {
   detachTerminal();
   terminal_->setEnabled(false);
-  if (leaseHeld_ && services().port && services().port->Connected()) {
-    runPortJob([](TRFPort& p) {
-      p.Close();
-      return true;
-    });
-  }
+  if (leaseHeld_ && services().line.IsOpen()) runJob(CloseLineJob(), JobLease::Firmware);
   host().ShowLinkStatus(QStringLiteral("NA"), QStringLiteral("FM nepripojený"));
   portReady_ = false;
   updateFlashButton();
@@ -277,9 +244,9 @@ void FlashPage::failureStep() {
 
 void FlashPage::attachTerminal() {
   terminal_->setEnabled(true);
-  if (attached_ || !servicesReady() || !services().port) return;
+  if (attached_ || !servicesReady()) return;
   if (!feed_) feed_ = std::make_unique<TerminalFeed>(terminal_);
-  services().port->AttachRxObserver(feed_.get());
+  services().line.AttachReceiver(feed_.get());
   attached_ = true;
 }
 
@@ -288,7 +255,7 @@ void FlashPage::detachTerminal() {
   if (!attached_) return;
   attached_ = false;
   // After this returns the monitoring thread no longer calls the feed.
-  if (servicesReady() && services().port) services().port->AttachRxObserver(nullptr);
+  if (servicesReady()) services().line.AttachReceiver(nullptr);
 }
 
 void FlashPage::FlashFileLoadBtnClick() {
@@ -350,8 +317,8 @@ void FlashPage::showProgress(int run, size_t sent) {
 }
 
 FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(file);
-  auto result = std::make_shared<FlashSendResult>(FlashSendResult::Failed);
+  auto send = std::make_shared<FlashSendRun>();
+  send->blocks = FlashBlocksOf(file);
   sendStartMs_ = clock().SteadyMs();
   bar_->setValue(0);
   bar_->setFormat(QStringLiteral("%p %"));
@@ -359,23 +326,16 @@ FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
   const int run = ++runs;
   sendRun_ = run;
   FlashPage* page = this;  // lives for the whole run; the workers stop before it goes
+  send->progress = [page, run](size_t sent) {
+    PostToUi(page, [page, run, sent] { page->showProgress(run, sent); });
+  };
   // "Zrušiť" stops between blocks: a block cut short is never left behind.
-  auto stop = std::make_shared<std::atomic<bool>>(false);
-  runPortJob(
-      [bytes, result, page, run, stop](TRFPort& port) {
-        *result = SendFlashFile(
-            port, *bytes,
-            [page, run](size_t sent) {
-              PostToUi(page, [page, run, sent] { page->showProgress(run, sent); });
-            },
-            stop.get());
-        return *result == FlashSendResult::Done;
-      },
-      [stop] { stop->store(true, std::memory_order_release); });
-  sendCancelled_ = stop->load(std::memory_order_acquire) && *result == FlashSendResult::Stopped;
+  runJob(FlashSendJob(send), JobLease::Firmware,
+         [send] { send->stopAfterBlock.store(true, std::memory_order_release); });
+  sendCancelled_ = send->stopAfterBlock.load(std::memory_order_acquire) && send->result == FlashSendResult::Stopped;
   sendRun_ = 0;
   // A job that never ran (the link taken meanwhile) left the result at Failed.
-  return *result;
+  return send->result;
 }
 
 void FlashPage::FlashBtnClick() {
@@ -395,9 +355,9 @@ void FlashPage::FlashBtnClick() {
   terminal_->clearTerminal();
   detachTerminal();
   terminal_->setEnabled(false);
-  host().SpeedStep(kBootLoaderBaud);
+  host().SpeedStep(kBootLoaderBaud);  // the radio item and the list; the banner job sets the line
   auto banner = std::make_shared<std::string>();
-  if (!runPortJob([banner](TRFPort& p) { return ReadBootBanner(p, *banner); }) || !BannerAccepted(*banner))
+  if (!runJob(BootBannerJob(banner, kBootLoaderBaud), JobLease::Firmware) || !BannerAccepted(*banner))
     return giveUp();
 
   // The file is read once, whole; it is checked and sent from this copy.

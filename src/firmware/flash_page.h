@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "editors/editor_page.h"
-#include "firmware/flash_job.h"
 #include "firmware/terminal_link.h"
 #include "transfer/dialogs.h"
+#include "transfer/flash_jobs.h"
+#include "transfer/terminal_writer.h"
 
 class FlashTerminal;
 class QComboBox;
@@ -61,13 +62,9 @@ class FlashPage : public EditorPage {
 
  private:
   bool takeLink();
-  // Waits until no job of the page (a keystroke being written) is on the
-  // link any more, so the next job or the release finds the page's own lease.
-  void waitForOwnJobs();
+  // Gives the link back once no job of the page (a keystroke being written)
+  // is on it any more, unless the program is closing.
   void giveLinkBack(bool waitForJobs = true);
-  // Runs a port job on the exchange worker behind the wait box.
-  // cancel, when given, makes the wait box offer "Zrušiť".
-  bool runPortJob(PortJob job, std::function<void()> cancel = {});
   void connectPort(const QString& name);
   void connected();
   void failureStep();

@@ -16,16 +16,10 @@
 #include <vector>
 
 #include "link/port_choice.h"
+#include "link/port_timeouts.h"
+#include "link/rx_observer.h"
 
 class WireTrace;
-
-struct PortTimeouts {
-  uint32_t ReadInterval = 200;
-  uint32_t ReadTotalConstant = 3000;
-  uint32_t ReadTotalMultiplier = 200;
-  uint32_t WriteTotalMultiplier = 500;
-  uint32_t WriteTotalConstant = 5000;
-};
 
 // A driver failure (open, configure, queue count, purge, write).
 class PortError : public std::runtime_error {
@@ -52,13 +46,6 @@ class LineObserver {
   virtual void LineLost() {}
 };
 
-// Given every chunk of received bytes while attached (the FLASH terminal).
-// Same rules as LineObserver: copy the bytes and post them, never block.
-class RxObserver {
- public:
-  virtual ~RxObserver() = default;
-  virtual void BytesReceived(const uint8_t* data, size_t n) = 0;
-};
 
 constexpr uint32_t kModemCts = 0x10;
 constexpr uint32_t kModemDsr = 0x20;

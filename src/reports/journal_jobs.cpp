@@ -4,9 +4,10 @@
 #include <mutex>
 #include <vector>
 
-#include "link/block_protocol.h"
+#include "link/block_device.h"
 #include "link/thread_stop.h"
 #include "model/text_packing.h"
+#include "transfer/exchange_jobs.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_texts.h"
 
@@ -82,10 +83,9 @@ bool TFindHeadCorBThread::Run(BlockDevice& device) {
 }
 
 PortJob TFindHeadCorBThread::job() {
-  return [state = state_](TRFPort& port) {
-    PortBlockDevice device(port);
+  return BlockJob([state = state_](BlockDevice& device) {
     return state->index >= 0 ? state->load(device) : state->search(device);
-  };
+  });
 }
 
 std::optional<JournalHeader> TFindHeadCorBThread::result() const {
@@ -163,10 +163,7 @@ TReadMCardThread::TReadMCardThread(journal::TextBlocks range, bool recode, Journ
 bool TReadMCardThread::Run(BlockDevice& device) { return state_->read(device); }
 
 PortJob TReadMCardThread::job() {
-  return [state = state_](TRFPort& port) {
-    PortBlockDevice device(port);
-    return state->read(device);
-  };
+  return BlockJob([state = state_](BlockDevice& device) { return state->read(device); });
 }
 
 std::optional<std::string> TReadMCardThread::result() const {

@@ -12,7 +12,8 @@
 #include "reports/journal_page.h"
 #include "reports/journal_jobs.h"
 #include "reports/journal_rows_model.h"
-#include "link/block_protocol.h"
+#include "link/block_device.h"
+#include "transfer/exchange_jobs.h"
 #include "service/journal_export.h"
 #include "service/journal_list_job.h"
 #include "service/journal_list_texts.h"
@@ -70,12 +71,7 @@ void JournalPage::BtnListLoadClick() {
     messages->ShowProgress(JournalListProgressText(p));
   };
   auto result = std::make_shared<JournalListJobResult>();
-  const bool done = runJob(
-      [folder = cacheFolder_, result, f](TRFPort& port) {
-        *result = RunJournalListJob(port, folder, std::nullopt, f);
-        return result->listing.end == JournalListResult::End::Complete;
-      },
-      /*cancellable=*/true);
+  const bool done = runJob(JournalListJob(cacheFolder_, std::nullopt, f, result), /*cancellable=*/true);
   // What was read stays on the list, a cancelled or failed listing's too.
   list_->model()->finish(listing, result->listing.cache.rows);
   if (result->listing.cacheDropped) showInfo(kJournalCacheDroppedText);
@@ -135,13 +131,11 @@ void JournalPage::BtnListExportClick() {
   };
   auto end = std::make_shared<JournalExportEnd>(JournalExportEnd::ReadFailed);
   const bool recode = recoding();
-  runJob(
-      [end, rows, recode, file = *path, f](TRFPort& port) {
-        PortBlockDevice device(port);
-        *end = ExportJournalTexts(device, rows, recode, file, f);
-        return *end == JournalExportEnd::Written;
-      },
-      /*cancellable=*/true);
+  runJob(BlockJob([end, rows, recode, file = *path, f](BlockDevice& device) {
+           *end = ExportJournalTexts(device, rows, recode, file, f);
+           return *end == JournalExportEnd::Written;
+         }),
+         /*cancellable=*/true);
   if (*end == JournalExportEnd::Written)
     showInfo("Dokladov uložených: " + std::to_string(rows.size()) + " (" + *path + ")");
   else if (*end == JournalExportEnd::WriteFailed)
@@ -173,12 +167,7 @@ std::optional<JournalHeader> JournalPage::searchWithCache(int64_t number) {
     if (messages) messages->ShowProgress(HeaderSearchProgressText(int64_t{p.nextBlock} * 2));
   };
   auto result = std::make_shared<JournalListJobResult>();
-  runJob(
-      [folder = cacheFolder_, result, f, number](TRFPort& port) {
-        *result = RunJournalListJob(port, folder, number, f);
-        return result->listing.end == JournalListResult::End::Found;
-      },
-      /*cancellable=*/true);
+  runJob(JournalListJob(cacheFolder_, number, f, result), /*cancellable=*/true);
   switch (result->listing.end) {
     case JournalListResult::End::Found:
       showInfo(kHeaderFoundText);

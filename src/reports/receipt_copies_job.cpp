@@ -1,7 +1,6 @@
 #include "reports/receipt_copies_job.h"
 
 #include "link/thread_stop.h"
-#include "transfer/command_exchange.h"
 
 namespace receipt {
 
@@ -13,7 +12,7 @@ std::string CopiesCancelledText(int written, int n) {
   return "Tlač zrušená (odoslané kópie: " + std::to_string(written) + " / " + std::to_string(n) + ")";
 }
 
-CopiesOutcome SendReceiptCopies(TRFPort& port, const std::string& command, int copies,
+CopiesOutcome SendReceiptCopies(const Exchanger& run, const std::string& command, int copies,
                                 const std::function<void(int, int)>& progress,
                                 const std::atomic<bool>* stopAfterCopy, int* written) {
   if (written) *written = 0;
@@ -21,7 +20,7 @@ CopiesOutcome SendReceiptCopies(TRFPort& port, const std::string& command, int c
     if (CurrentThreadStopRequested()) return CopiesOutcome::Stopped;
     if (stopAfterCopy && stopAfterCopy->load(std::memory_order_acquire)) return CopiesOutcome::Cancelled;
     if (progress) progress(k, copies);
-    const ExchangeAnswer sent = RunExchange(port, SendOnly(command));
+    const ExchangeAnswer sent = run(SendOnly(command));
     // A copy cut short by the stop request is the closing tool's, not a fault.
     if (CurrentThreadStopRequested()) return CopiesOutcome::Stopped;
     // A copy the module did not get whole would print garbage or nothing:

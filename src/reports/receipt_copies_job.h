@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-class TRFPort;
+#include "transfer/exchange_jobs.h"
 
 namespace receipt {
 
@@ -26,7 +26,7 @@ std::string CopiesCancelledText(int written, int n);
 // command. Nothing is read back. Checks for a stop request, and for
 // *stopAfterCopy, between copies; *written (when given) counts the copies
 // written whole.
-CopiesOutcome SendReceiptCopies(TRFPort& port, const std::string& command, int copies,
+CopiesOutcome SendReceiptCopies(const Exchanger& run, const std::string& command, int copies,
                                 const std::function<void(int, int)>& progress,
                                 const std::atomic<bool>* stopAfterCopy = nullptr, int* written = nullptr);
 

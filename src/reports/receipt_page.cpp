@@ -25,6 +25,7 @@
 #include "reports/receipt_amount.h"
 #include "reports/copies_up_down.h"
 #include "reports/receipt_copies_job.h"
+#include "transfer/exchange_jobs.h"
 #include "reports/receipt_labels.h"
 #include "transfer/device_services.h"
 #include "transfer/exchange_worker.h"
@@ -337,16 +338,16 @@ void ReceiptPage::StartCopies(std::string command, int copies) {
     receipt::CopiesOutcome outcome = receipt::CopiesOutcome::WriteFailed;
   };
   auto shared = std::make_shared<Shared>();
-  s.exchange->Start([post, shared, command = std::move(command), copies](TRFPort& port) {
+  s.exchange->Start(ExchangeJob([post, shared, command = std::move(command), copies](const Exchanger& run) {
     shared->outcome = receipt::SendReceiptCopies(
-        port, command, copies,
+        run, command, copies,
         [&post](int k, int n) {
           const QString text = QString::fromStdString(receipt::CopyProgressText(k, n));
           post([text](ReceiptPage& page) { page.host().SetLengthText(text); });
         },
         &shared->stopAfterCopy, &shared->written);
     return shared->outcome == receipt::CopiesOutcome::Printed;
-  });
+  }));
   // The wait box holds the window while the copies go out, with "Zrušiť": the
   // first press lets the copy being written end whole, another one stops at once.
   int presses = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "link/thread_stop.h"
+#include "transfer/exchange_jobs.h"
 
 CommandExchange CopyRequestExchange(std::string request, int waitMs) {
   CommandExchange x;
@@ -18,20 +19,18 @@ bool CopyAnswerFound(const ExchangeAnswer& answer) {
 }
 
 PortJob TextQueryJob(TextQuery query, std::shared_ptr<TextReplyParts> out) {
-  return [query, out](TRFPort& port) {
-    const ExchangeAnswer head =
-        RunExchange(port, SendAndRead(TextQueryCommand(query), ReplyRule::Exactly, kTextReplyPrefix));
+  return ExchangeJob([query, out](const Exchanger& run) {
+    const ExchangeAnswer head = run(SendAndRead(TextQueryCommand(query), ReplyRule::Exactly, kTextReplyPrefix));
     if (!head.ok() || head.reply.size() != kTextReplyPrefix) return false;
     out->prefix = head.reply;
     out->rest.clear();
-    const ExchangeAnswer first = RunExchange(port, SendAndRead({}, ReplyRule::UpTo, 1));
+    const ExchangeAnswer first = run(SendAndRead({}, ReplyRule::UpTo, 1));
     if (first.status == ExchangeStatus::Stopped) return false;
     if (first.reply.size() == 1) {
-      const ExchangeAnswer more =
-          RunExchange(port, SendAndRead({}, ReplyRule::UpTo, TextQueryRestLimit(query) - 1));
+      const ExchangeAnswer more = run(SendAndRead({}, ReplyRule::UpTo, TextQueryRestLimit(query) - 1));
       if (more.status == ExchangeStatus::Stopped) return false;
       out->rest = first.reply + more.reply;
     }
     return !CurrentThreadStopRequested();
-  };
+  });
 }

@@ -83,3 +83,11 @@ JournalListJobResult RunJournalListJob(TRFPort& port, const std::string& cacheFo
   }
   return out;
 }
+
+PortJob JournalListJob(std::string cacheFolder, std::optional<int64_t> target, JournalListFeedback feedback,
+                       std::shared_ptr<JournalListJobResult> out) {
+  return [folder = std::move(cacheFolder), target, f = std::move(feedback), out](TRFPort& port) {
+    *out = RunJournalListJob(port, folder, target, f);
+    return out->listing.end == (target ? JournalListResult::End::Found : JournalListResult::End::Complete);
+  };
+}

@@ -1,5 +1,6 @@
 #include "service/port_settings.h"
 
+#include "link/trf_port.h"
 #include "service/settings_file.h"
 
 using namespace settings_keys;

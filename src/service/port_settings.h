@@ -5,7 +5,9 @@
 #include <string>
 
 #include "service/ini_profile.h"
-#include "link/trf_port.h"
+#include "link/port_timeouts.h"
+
+class TRFPort;
 
 struct PortSettings {
   std::optional<int> baud;  // only the accepted speeds; nullopt leaves the port's speed alone

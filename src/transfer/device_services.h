@@ -1,11 +1,14 @@
 #pragma once
 // What the pages use of the data module TDM1: the images, the workers, the
 // link owner, the flags and the feedback. Pages never use the port itself:
-// every exchange goes through a worker. TDM1 (app) fills it once it exists;
+// every exchange goes through a worker, and what they may know of the line
+// (its name, speed, whether it is open) they ask LinkLine. TDM1 (app) fills it once it exists;
 // pages are created before it and receive it when it is ready.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+
+#include "link/link_line.h"
 
 class Clock;
 class Dialogs;
@@ -13,7 +16,6 @@ class ExchangeWorker;
 class LinkOwner;
 class LinkControls;
 class MemoryImage;
-class TRFPort;
 class TShowMessageThread;
 class TransferWorker;
 class UiThread;
@@ -22,7 +24,7 @@ struct LinkFlags;
 struct TransferFlags;
 
 struct DeviceServices {
-  TRFPort* port = nullptr;
+  LinkLine line;                 // queries only; no I/O
   LinkFlags* link = nullptr;     // read ConnectionState here; LinkOwner writes it
   LinkOwner* owner = nullptr;
   TransferFlags* transfer = nullptr;

@@ -4,10 +4,11 @@
 // Like the block workers it takes the link for the job, sets TransferOutcome
 // and TransferDone when it ends, and so closes the wait box.
 //
-// A page hands a job and waits:
-//   auto answer = std::make_shared<ExchangeAnswer>();
-//   worker.Start([answer, x](TRFPort& port) { *answer = RunExchange(port, x); return answer->ok(); });
-//   if (waitBox.ShowModal() == TransferResult::Success) ... decode *answer ...
+// Jobs are built below the pages (transfer/exchange_jobs.h, line_jobs.h,
+// flash_jobs.h), so no page ever holds the port. A page hands a job and waits:
+//   auto answers = std::make_shared<std::vector<ExchangeAnswer>>();
+//   worker.Start(ExchangeListJob({x}, answers, true));
+//   if (waitBox.ShowModal() == TransferResult::Success) ... decode answers ...
 // What the job writes into shared state is visible to the page once the wait
 // box returns (TransferDone is stored with release, read with acquire).
 #include <functional>

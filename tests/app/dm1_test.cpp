@@ -99,7 +99,8 @@ TEST_F(Dm1Test, FirstStartCreatesTheSettingsFileAndFillsTheServices) {
 
   DeviceServices& s = form->services();
   EXPECT_TRUE(form->servicesReady());
-  EXPECT_EQ(s.port, &dm->port());
+  EXPECT_EQ(s.line.PortName(), dm->port().Port());  // the services see the data module's own line
+  EXPECT_EQ(s.line.PortName(), "/dev/ttyS0");
   EXPECT_EQ(s.eeprom->size(), kEepromImageSize);
   EXPECT_EQ(s.prom->size(), kPromImageSize);
   for (auto* w : {s.readPackets, s.writePackets, s.readProm, s.writeProm}) EXPECT_NE(w, nullptr);

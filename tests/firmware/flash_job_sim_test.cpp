@@ -1,13 +1,15 @@
-// The boot-loader exchanges against the simulated boot loader, on the real port.
+// The boot-loader exchanges of a programming run (the blocks of a firmware
+// file, the jobs that send them) against the simulated boot loader, on the real port.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <stop_token>
 
 #include "firmware/firmware_images.h"
-#include "firmware/flash_job.h"
+#include "firmware/firmware_file.h"
 #include "link/thread_stop.h"
 #include "support/sim_session.h"
+#include "transfer/flash_jobs.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -55,7 +57,7 @@ TEST(FlashJobSim, WholeFileAsBlocksThenEscE) {
     SimSession s(BootLoader("BOOT KB5100v2"));
     const std::vector<uint8_t> file = FormAFile(c.size);
     std::vector<size_t> progress;
-    EXPECT_EQ(SendFlashFile(s.port(), file, [&](size_t sent) { progress.push_back(sent); }), FlashSendResult::Done);
+    EXPECT_EQ(SendFlashBlocks(s.port(), FlashBlocksOf(file), [&](size_t sent) { progress.push_back(sent); }), FlashSendResult::Done);
     ASSERT_TRUE(s.sim().waitForCommand("ESC E", 2000ms)) << c.size;
     std::vector<std::string> expected = c.blocks;
     expected.push_back("ESC E (firmware started)");
@@ -76,7 +78,7 @@ TEST(FlashJobSim, WholeFileAsBlocksThenEscE) {
 TEST(FlashJobSim, RefusedBlockEndsWithoutEscE) {
   SimSession s(BootLoader());
   s.sim().faults().setNakFlashWrites(true);
-  EXPECT_EQ(SendFlashFile(s.port(), FormAFile(1026), {}), FlashSendResult::BlockFailed);
+  EXPECT_EQ(SendFlashBlocks(s.port(), FlashBlocksOf(FormAFile(1026)), {}), FlashSendResult::BlockFailed);
   const std::vector<std::string> log = s.sim().commandLog();
   ASSERT_FALSE(log.empty());
   for (const std::string& line : log) EXPECT_EQ(line.rfind("ESC S F 00000000 NAK", 0), 0u) << line;
@@ -88,7 +90,7 @@ TEST(FlashJobSim, StopIsHonouredBetweenBlocks) {
   std::stop_source stop;
   SetCurrentStopToken(stop.get_token());
   std::vector<size_t> progress;
-  const FlashSendResult r = SendFlashFile(s.port(), FormAFile(2000), [&](size_t sent) {
+  const FlashSendResult r = SendFlashBlocks(s.port(), FlashBlocksOf(FormAFile(2000)), [&](size_t sent) {
     progress.push_back(sent);
     stop.request_stop();  // the program closes while the first block is acknowledged
   });

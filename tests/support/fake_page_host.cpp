@@ -294,7 +294,7 @@ void FakePageHost::EnableLinkControls() {
 }
 
 void FakePageHost::usePort(TRFPort& port) {
-  services_.port = &port;
+  services_.line = LinkLine(&port);
   portExchange_ = std::make_unique<ExchangeWorker>(ExchangeWorkerDeps{&port, owner, transfer, ui, *this});
   services_.exchange = portExchange_.get();
 }

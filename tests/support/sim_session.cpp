@@ -30,7 +30,7 @@ SimSession::SimSession(SimOptions options) : sim_(Started(options)) {
   workers = std::make_unique<TransferWorkerSet>(eDeps, pDeps,
                                                 ExchangeWorkerDeps{&port_, owner, transfer, ui, controls});
 
-  services_.port = &port_;
+  services_.line = LinkLine(&port_);
   services_.link = &link;
   services_.owner = &owner;
   services_.transfer = &transfer;

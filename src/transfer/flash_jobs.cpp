@@ -1,6 +1,5 @@
-#include "firmware/flash_job.h"
+#include "transfer/flash_jobs.h"
 
-#include "firmware/firmware_file.h"
 #include "link/block_protocol.h"
 #include "link/thread_stop.h"
 #include "link/trf_port.h"
@@ -15,7 +14,6 @@ const std::string kEndRequest{"\x1b" "E"};
 bool ReadBootBanner(TRFPort& port, std::string& banner) {
   banner.clear();
   try {
-    // A fresh line: whatever the terminal left in the driver's queues goes.
     port.Close();
     port.Open();
     if (!port.Connected()) return false;
@@ -28,16 +26,21 @@ bool ReadBootBanner(TRFPort& port, std::string& banner) {
   }
 }
 
-FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, const FlashProgress& progress,
-                              const std::atomic<bool>* stopAfterBlock) {
+PortJob BootBannerJob(std::shared_ptr<std::string> banner, int baud) {
+  return [banner, baud](TRFPort& port) {
+    port.SetBaudRate(baud);
+    return ReadBootBanner(port, *banner);
+  };
+}
+
+FlashSendResult SendFlashBlocks(TRFPort& port, const std::vector<FlashBlock>& blocks, const FlashProgress& progress,
+                                const std::atomic<bool>* stopAfterBlock) {
   const auto stopped = [stopAfterBlock] {
     return CurrentThreadStopRequested() || (stopAfterBlock && stopAfterBlock->load(std::memory_order_acquire));
   };
-  const size_t count = FlashBlockCount(file.size());
   size_t sent = 0;
-  for (size_t i = 0; i < count; ++i) {
+  for (const FlashBlock& block : blocks) {
     if (stopped()) return FlashSendResult::Stopped;
-    const FlashBlock block = FlashBlockAt(file, i);
     if (!BlockWrite(port, block.address, block.data.data(), MemorySelector::F)) {
       return CurrentThreadStopRequested() ? FlashSendResult::Stopped : FlashSendResult::BlockFailed;
     }
@@ -50,6 +53,9 @@ FlashSendResult SendFlashFile(TRFPort& port, const std::vector<uint8_t>& file, c
   return FlashSendResult::Done;
 }
 
-bool WriteTerminalBytes(TRFPort& port, const std::string& bytes) {
-  return RunExchange(port, SendOnly(bytes)).ok();
+PortJob FlashSendJob(std::shared_ptr<FlashSendRun> run) {
+  return [run](TRFPort& port) {
+    run->result = SendFlashBlocks(port, run->blocks, run->progress, &run->stopAfterBlock);
+    return run->result == FlashSendResult::Done;
+  };
 }
