@@ -43,7 +43,7 @@ TEST(ActivationAfterHeaderPage, WhatTheHeaderPageWroteIsWhatGetsActivated) {
   logotype.BtnSaveLogotypClick();
   HeaderPage header(host);
   header.PageShown();
-  header.Edit_p_head->setPlainText(QStringLiteral("~27~!~16~SHOP\nUlica 5"));
+  header.fiscalMemo()->setPlainText(QStringLiteral("~27~!~16~SHOP\nUlica 5"));
   session.dialogs.answer(kYes);  // "Zapísať hlavičku do fiskálnej pamäte?"
   header.BtnSave_p_headClick();
 
