@@ -35,7 +35,8 @@
 #include "model/text_packing.h"
 #include "module_simulator.h"
 #include "reports/journal_header.h"
-#include "reports/journal_jobs.h"
+#include "reports/journal_header_job.h"
+#include "reports/journal_text_job.h"
 #include "reports/journal_text.h"
 #include "transfer/dialogs.h"
 #include "transfer/exchange_worker.h"
@@ -367,7 +368,7 @@ class Soak {
     feedback.progress = [this](const std::string& t) { messages_.ShowProgress(t); };
     feedback.info = [this](const std::string& t) { messages_.ShowInfo(t); };
     feedback.error = [this](const std::string& t) { messages_.ShowError(t); };
-    TFindHeadCorBThread header(index, 0, feedback);
+    JournalHeaderJob header(index, 0, feedback);
     bool ok = false;
     Run("journal header", f, [&] { exchange_.Start(header.job()); }, ok, false);
     const std::vector<uint8_t> journalBytes = sim_.dump('M');
@@ -379,7 +380,7 @@ class Soak {
     if (!ok) return;
     const auto range = journal::TextBlocksOf(expected.textStart, expected.textEnd);
     if (!range) return;  // an empty journal slot has no text
-    TReadMCardThread text(*range, false, feedback);
+    JournalTextJob text(*range, false, feedback);
     Run("journal text", NextFault(), [&] { exchange_.Start(text.job()); }, ok);
     if (!ok) return;
     const auto raw = std::span<const uint8_t>(journalBytes).subspan(range->start, range->end - range->start);
