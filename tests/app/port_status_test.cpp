@@ -1,8 +1,6 @@
 // The window's view of the port: why a port cannot be used, a line that hangs
 // up, and the port list of the "Expert" page with stable names.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -23,7 +21,7 @@
 
 #include "app_test_support.h"
 #include "link/port_problem.h"
-#include "support/denied_access.h"
+#include "support/refused_port.h"
 #include "support/pty_peer.h"
 #include "link/wire_trace.h"
 #include "support/scripted_dialogs.h"
@@ -97,18 +95,11 @@ TEST_F(PortStatusTest, APortThatRefusesTheUserIsToldInTheTooltipAndTheConnection
     ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
     dm->Disconnect();  // the silent port stays open after the start-up search
 
-    int holder = -1;
-    std::unique_ptr<DeniedAccess> denied;
-    if (busy) {
-      holder = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-      ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-    } else {
-      denied = std::make_unique<DeniedAccess>(peer.Path());  // the search starts without access
-    }
+    RefusedPort refused(peer.Path(), busy);  // the search starts without access
+    ASSERT_TRUE(refused.InPlace());
     form->statusPanels().searchCurrentAction()->trigger();  // "Hľadaj na aktuálnom porte"
     ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
-    denied.reset();
-    if (holder >= 0) ::close(holder);
+    refused.Release();
 
     const std::string group = DeviceGroup(peer.Path());  // "tty" where pseudo-terminals have it
     const QString text = QString::fromStdString(

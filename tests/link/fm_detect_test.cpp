@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "link/link_test_util.h"
-#include "support/denied_access.h"
+#include "support/refused_port.h"
 #include "support/detect_fixture.h"
 
-#include <sys/file.h>
-#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace {
@@ -172,17 +172,10 @@ TEST(FMDetectTest, APortThatRefusesUsIsToldOncePerSearch) {
       PtyPeer peer;
       DetectRig rig({peer.Path()}, ProbeTimeouts());
       rig.ui.settings = {false, peer.Path(), 0};
-      int holder = -1;
-      std::unique_ptr<DeniedAccess> denied;
-      if (busy) {
-        holder = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-      } else {
-        denied = std::make_unique<DeniedAccess>(peer.Path());  // before the search thread exists
-      }
+      RefusedPort refused(peer.Path(), busy);  // before the search thread exists
+      ASSERT_TRUE(refused.InPlace());
       ASSERT_TRUE(rig.Run(mode));
-      denied.reset();
-      if (holder >= 0) ::close(holder);
+      refused.Release();
       const std::vector<std::string> events = rig.ui.Events();
       const std::string text = "problem Port " + peer.Path() +
                                (busy ? ": používa ho iný program" : ": prístup odmietnutý");

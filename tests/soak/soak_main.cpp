@@ -38,6 +38,7 @@
 #include "reports/journal_header_job.h"
 #include "reports/journal_text_job.h"
 #include "reports/journal_text.h"
+#include "support/sim_line.h"
 #include "transfer/dialogs.h"
 #include "transfer/exchange_worker.h"
 #include "transfer/image_backup.h"
@@ -159,13 +160,8 @@ class Soak {
  public:
   Soak()
       : link_("/tmp/kr5100-soak-" + std::to_string(::getpid())),
-        sim_(Options(link_)),
+        line_(Options(link_), SoakTimeouts()),
         rng_(28) {
-    sim_.start();
-    port_.SetRtsCtsHandshake(false);
-    port_.SetTimeouts(SoakTimeouts());
-    port_.SetPort(link_);
-    port_.Open();
     owner_.SetModuleConnected(true);
     flags_.listener = &waiter_;
     module_ = sim_.dump('E');
@@ -391,12 +387,13 @@ class Soak {
 
   std::mutex problemsMutex_;
   std::string link_;
-  ModuleSimulator sim_;
+  SimLine line_;  // the port opens under link_, which outlives a hang-up
+  ModuleSimulator& sim_ = line_.sim;
+  TRFPort& port_ = line_.port;
   std::mt19937 rng_;
   int faultTurn_ = 0;
   std::vector<uint8_t> module_;  // what the module holds, as far as the tool may know
 
-  TRFPort port_;
   LinkFlags linkFlags_;
   LinkOwner owner_{linkFlags_};
   TransferFlags flags_;
