@@ -38,7 +38,7 @@ TEST(ActivationAfterHeaderPage, WhatTheHeaderPageWroteIsWhatGetsActivated) {
 
   LogotypeGroup logotype(host);
   WriteFileBytes(dir.path("logotyp.bin"), std::vector<uint8_t>{0x01, 0x02, 0x03});
-  logotype.EditLogotyp->setText(QString::fromStdString(dir.path("logotyp.bin")));
+  logotype.logotypePathEdit()->setText(QString::fromStdString(dir.path("logotyp.bin")));
   session.dialogs.answer(kYes);  // "Zapísať logotyp do fiskálnej pamäte?"
   logotype.BtnSaveLogotypClick();
   HeaderPage header(host);

@@ -75,7 +75,7 @@ TEST(SetupPageOnSimulator, ShowsIdentitySerialsVersionAndActivation) {
   auto bcd = [&](size_t i) { return (p[i] >> 4) * 10 + (p[i] & 15); };
   EXPECT_EQ(setup.DateTimeSetup->date(), QDate(100 * bcd(85) + bcd(86), bcd(87), bcd(88)));
   EXPECT_EQ(setup.TimeSetup->time(), QTime(bcd(89), bcd(90)));
-  EXPECT_EQ(eeprom.LabelResetCount->text(), QString::number(e[0]));
+  EXPECT_EQ(eeprom.resetCountLabel()->text(), QString::number(e[0]));
 }
 
 TEST(SetupPageOnSimulator, ShortRepliesShowWhatArrivedOrTheFallbackSerial) {
@@ -243,7 +243,7 @@ TEST(MasterResetOnSimulator, AsksFirstAndReportsFromTheCounter) {
     EXPECT_EQ(host.session.sim().dump('E')[0], before + c.counted) << c.name;
     if (c.statusText) {
       EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw(c.statusText); })) << c.name;
-      EXPECT_EQ(page.LabelResetCount->text().toInt(), before + c.counted) << c.name;
+      EXPECT_EQ(page.resetCountLabel()->text().toInt(), before + c.counted) << c.name;
     }
     EXPECT_FALSE(c.counted == 0 && host.session.label.saw("Zápis v poriadku")) << c.name;
   }
@@ -275,7 +275,7 @@ TEST(ChangeLogOnSimulator, AShortLastPieceEndsAtOnceAFullOneAfterTheTimeOut) {
     const auto start = std::chrono::steady_clock::now();
     page.Btn_reloadlogClick();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(page.Memo_e_log->toPlainText().toStdString(), log);
+    EXPECT_EQ(page.logMemo()->toPlainText().toStdString(), log);
     if (c.waitsForTimeOut)
       EXPECT_GE(took, std::chrono::milliseconds(1500)) << c.length;
     else
@@ -286,11 +286,11 @@ TEST(ChangeLogOnSimulator, AShortLastPieceEndsAtOnceAFullOneAfterTheTimeOut) {
 TEST(ChangeLogOnSimulator, NothingIsSentWhileTheModuleIsNotConnected) {
   SimPageHost host;
   ChangeLogPage page(host);
-  page.Memo_e_log->setPlainText("kept");
+  page.logMemo()->setPlainText("kept");
   host.session.owner.SetModuleConnected(false);
   host.session.sim().clearLogs();
   page.PageShown();
-  EXPECT_EQ(page.Memo_e_log->toPlainText(), "kept");
+  EXPECT_EQ(page.logMemo()->toPlainText(), "kept");
   EXPECT_TRUE(host.session.sim().wireLog().empty());
 }
 

@@ -344,7 +344,7 @@ class LogotypeOnSimulator : public FreshHeaderOnSimulator {
   }
   void write(const Bytes& file) {
     WriteFileBytes(dir.path("logotyp.bin"), file);
-    group.EditLogotyp->setText(QString::fromStdString(dir.path("logotyp.bin")));
+    group.logotypePathEdit()->setText(QString::fromStdString(dir.path("logotyp.bin")));
     group.BtnSaveLogotypClick();
   }
   LogotypeGroup group{host};
@@ -372,7 +372,7 @@ TEST_F(LogotypeOnSimulator, StoresAtMost1021BytesWithTheirLengthAfterItsQuestion
 
 TEST_F(LogotypeOnSimulator, EmptyFileSpentSlotAndVanishedFileChangeNothing) {
   session.sim().clearLogs();
-  group.EditLogotyp->setText(QString::fromStdString(dir.path("gone.bin")));
+  group.logotypePathEdit()->setText(QString::fromStdString(dir.path("gone.bin")));
   group.BtnSaveLogotypClick();
   EXPECT_TRUE(WaitUntil([&] { return session.label.saw("! Chyba uloženia !"); }));
   EXPECT_TRUE(session.sim().commandLog().empty());  // not even read
@@ -408,11 +408,11 @@ TEST(LogotypeGroupTest, ListEntriesFillThePath) {
   host.logotypeNames = {"Predajňa", "Sklad"};
   host.logotypePaths = {"/data/predajna.bin", "/data/sklad.bin"};
   LogotypeGroup group(host);
-  EXPECT_EQ(group.EditLogotyp->text(), "/data/predajna.bin");
-  group.LogotypComboBox->setCurrentIndex(1);
-  EXPECT_EQ(group.EditLogotyp->text(), "/data/sklad.bin");
+  EXPECT_EQ(group.logotypePathEdit()->text(), "/data/predajna.bin");
+  group.logotypeBox()->setCurrentIndex(1);
+  EXPECT_EQ(group.logotypePathEdit()->text(), "/data/sklad.bin");
   group.LogotypComboBoxChange(5);
-  EXPECT_EQ(group.EditLogotyp->text(), "/data/sklad.bin");
+  EXPECT_EQ(group.logotypePathEdit()->text(), "/data/sklad.bin");
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST(SetupPage, ShowReadsBothGroupsAndTheMasterResetCounter) {
   r.page->PageShown();
   EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "VYR-0042");
   EXPECT_EQ(r.page->Edit_e_id_kb6100->value(), 17);
-  EXPECT_EQ(eeprom.LabelResetCount->text(), "255");
+  EXPECT_EQ(eeprom.resetCountLabel()->text(), "255");
 }
 
 TEST(SetupPage, ClockShowsThePcTimeAndTicks) {
