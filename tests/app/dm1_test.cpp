@@ -243,7 +243,7 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   EXPECT_FALSE(panels.portText().startsWith("/dev/"));
   EXPECT_EQ(panels.panel2Text(), "");
   EXPECT_EQ(countingPage->reloads, 1);
-  EXPECT_EQ(f->setupPage().FMVersion->text(), "KB5100 v2");
+  EXPECT_EQ(f->setupPage().moduleVersionLabel()->text(), "KB5100 v2");
   EXPECT_TRUE(dm->port().Connected());
 
   // "Nastav" while connected reopens the port with the new settings.

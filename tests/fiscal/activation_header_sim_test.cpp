@@ -61,7 +61,7 @@ TEST(ActivationAfterHeaderPage, WhatTheHeaderPageWroteIsWhatGetsActivated) {
   const std::vector<uint8_t> p = session.sim().dump('P');
   EXPECT_EQ(std::vector<uint8_t>(p.begin() + 84, p.begin() + 93),
             (std::vector<uint8_t>{0xAA, 0x20, 0x26, 0x04, 0x03, 0x09, 0x05, 0xAA, 0x41}));
-  EXPECT_EQ(setup.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  EXPECT_EQ(setup.activationStateLabel()->text(), "Pamäť je aktivovaná !");
 }
 
 }  // namespace

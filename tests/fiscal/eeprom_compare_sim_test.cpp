@@ -117,10 +117,10 @@ TEST_F(EepromCompareOnSimulator, TheCommandLineAgreesWithTheWindow) {
     return (key + QStringLiteral(": ") + value + QStringLiteral("\n")).toStdString();
   };
   for (const std::string& expected :
-       {line("identity", setup.FMVersion->text()), line("card_serial", setup.CID->text().mid(3)),
-        line("fiscal_serial", setup.Label_p_vyrcis->text()), line("firmware", setup.FlashVersion->text()),
-        line("activation", setup.aktivMemLbl->text()), line("dkp", setup.Edit_p_dkp->text()),
-        line("manufacturer", setup.Edit_e_manufacturer->text())})
+       {line("identity", setup.moduleVersionLabel()->text()), line("card_serial", setup.cardSerialLabel()->text().mid(3)),
+        line("fiscal_serial", setup.fiscalMemorySerialLabel()->text()), line("firmware", setup.flashVersionLabel()->text()),
+        line("activation", setup.activationStateLabel()->text()), line("dkp", setup.registerTaxCodeEdit()->text()),
+        line("manufacturer", setup.serialNumberEdit()->text())})
     EXPECT_NE(id.out.find(expected), std::string::npos) << expected << "\n" << id.out;
 
   std::vector<std::string> backup = {"--backup", dir_.path("tool.bin")};
