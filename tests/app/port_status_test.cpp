@@ -128,7 +128,7 @@ TEST_F(PortStatusTest, APortThatDoesNotExistIsNamedAfterTheStartUpSearch) {
   EXPECT_EQ(panels.portProblems(), QStringList{text});
   EXPECT_EQ(panels.findChild<QLabel*>("ConnectionPanel")->toolTip(), text);
   EXPECT_EQ(MenuTexts().first(), text + " (disabled)");
-  EXPECT_EQ(form->expertPage().StartPortCB->currentIndex(), -1);
+  EXPECT_EQ(form->expertPage().startPortBox()->currentIndex(), -1);
 }
 
 TEST_F(PortStatusTest, AHungUpLineMeansNotConnectedUntilTheModuleIsFoundAgain) {
@@ -170,18 +170,18 @@ TEST_F(PortStatusTest, TheExpertPageOffersStableNamesAndStoresThePath) {
   Create(path);
   ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
   TExpertPage& page = form->expertPage();
-  ASSERT_EQ(page.StartPortCB->count(), 3);
-  EXPECT_EQ(page.StartPortCB->itemText(2), QString::fromStdString(byId) + " → /dev/ttyUSB1");
-  EXPECT_EQ(page.StartPortCB->currentIndex(), 2);
+  ASSERT_EQ(page.startPortBox()->count(), 3);
+  EXPECT_EQ(page.startPortBox()->itemText(2), QString::fromStdString(byId) + " → /dev/ttyUSB1");
+  EXPECT_EQ(page.startPortBox()->currentIndex(), 2);
   EXPECT_EQ(page.StartSettings().port, byId);
 
-  page.StartPortCB->setCurrentIndex(0);
-  page.BtnExportSave->click();
+  page.startPortBox()->setCurrentIndex(0);
+  page.saveButton()->click();
   IniProfile ini;
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Start", "Port", "?"), "/dev/ttyUSB0");
-  page.StartPortCB->setCurrentIndex(2);
-  page.BtnExportSave->click();
+  page.startPortBox()->setCurrentIndex(2);
+  page.saveButton()->click();
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Start", "Port", "?"), byId);
 }
@@ -197,11 +197,11 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   TExpertPage& page = form->expertPage();
   const std::string traceFile = dir.file("state") + "/kr5100sk/kr5100sk-trace.log";
   EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
-  EXPECT_FALSE(page.WireTraceCB->isChecked());
-  EXPECT_EQ(page.WireTraceFile->text().toStdString(), traceFile);
+  EXPECT_FALSE(page.wireTraceCheck()->isChecked());
+  EXPECT_EQ(page.wireTraceFileLabel()->text().toStdString(), traceFile);
 
-  page.WireTraceCB->setChecked(true);
-  page.BtnExportSave->click();
+  page.wireTraceCheck()->setChecked(true);
+  page.saveButton()->click();
   IniProfile ini;
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Trace", "WireTrace", "?"), "1");
@@ -209,8 +209,8 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   EXPECT_EQ(dm->port().GetWireTrace()->path(), traceFile);
   EXPECT_TRUE(std::filesystem::exists(traceFile));
 
-  page.WireTraceCB->setChecked(false);
-  page.BtnExportSave->click();
+  page.wireTraceCheck()->setChecked(false);
+  page.saveButton()->click();
   EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
 
   // The variable switches it on, into its own file, whatever the page says.
@@ -219,7 +219,7 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   qunsetenv("KR5100SK_TRACE");
   ASSERT_NE(dm->port().GetWireTrace(), nullptr);
   EXPECT_EQ(dm->port().GetWireTrace()->path(), dir.file("env.log"));
-  EXPECT_FALSE(page.WireTraceCB->isChecked());
+  EXPECT_FALSE(page.wireTraceCheck()->isChecked());
   if (oldState.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", oldState);
 }
 
