@@ -78,13 +78,13 @@ TEST(ActivationButton, ClickShowsTheDialogWithTheModulesTaxCodeAndHeader) {
     auto* dlg = qobject_cast<AktivujDlg*>(QApplication::activeModalWidget());
     if (!dlg) return;
     title = dlg->windowTitle();
-    taxCode = dlg->Edit_p_dkp->text();
-    header = dlg->Edit_p_head->toPlainText();
-    readOnly = dlg->Edit_p_head->isReadOnly();
-    wrapOff = dlg->Edit_p_head->lineWrapMode() == QPlainTextEdit::NoWrap;
-    bothBars = dlg->Edit_p_head->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
-               dlg->Edit_p_head->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    dlg->BtnCancel->click();
+    taxCode = dlg->taxCodeLabel()->text();
+    header = dlg->headerView()->toPlainText();
+    readOnly = dlg->headerView()->isReadOnly();
+    wrapOff = dlg->headerView()->lineWrapMode() == QPlainTextEdit::NoWrap;
+    bothBars = dlg->headerView()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+               dlg->headerView()->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    dlg->cancelButton()->click();
   });
   poll.start(10);
   r.page->BtnSetupReloadClick();  // as showing the page does
