@@ -21,6 +21,7 @@
 #include "link/thread_stop.h"
 #include "link/trf_port.h"
 #include "module_simulator.h"
+#include "support/sim_line.h"
 
 namespace {
 
@@ -75,18 +76,9 @@ void Print(const char* name, const Result& r) {
 int main(int argc, char** argv) {
   const bool quickOnly = argc > 1 && std::strcmp(argv[1], "--quick-only") == 0;
 
-  std::vector<std::unique_ptr<ModuleSimulator>> sims;
-  for (int i = 0; i < 4; ++i) sims.push_back(std::make_unique<ModuleSimulator>(SimOptions{}));
-  std::sort(sims.begin(), sims.end(), [](const auto& a, const auto& b) { return a->portPath() < b->portPath(); });
+  std::vector<std::unique_ptr<ModuleSimulator>> sims = SilentLinesThenModule(4, 115200);
   ListEnumerator enumerator;
-  for (size_t i = 0; i < sims.size(); ++i) {
-    if (i + 1 < sims.size())
-      sims[i]->faults().setSilent(true);
-    else
-      sims[i]->setListenBaud(115200);
-    sims[i]->start();
-    enumerator.list.push_back(sims[i]->portPath());
-  }
+  enumerator.list = PortPaths(sims);
 
   const Result quick = Scan(enumerator, ScanPasses::QuickThenFull);
   Print("quick_s", quick);

@@ -18,18 +18,12 @@
 
 #include "link/trf_port.h"
 #include "module_simulator.h"
+#include "support/sim_line.h"
 #include "service/journal_list_job.h"
 
 namespace {
 
 constexpr int kBaud = 115200;
-
-size_t WireBytes(const ModuleSimulator& sim) {
-  size_t bytes = 0;
-  for (const WireEvent& ev : sim.wireLog())
-    if (ev.direction != WireDirection::Dropped) bytes += ev.bytes.size();
-  return bytes;
-}
 
 struct Run {
   JournalListJobResult result;
@@ -55,14 +49,9 @@ int main(int argc, char** argv) {
   options.listenBaud = kBaud;
   options.paceOutput = true;
   options.journalDocs = docs;
-  ModuleSimulator sim(options);
-  sim.start();
-
-  TRFPort port;
-  port.SetRtsCtsHandshake(false);
-  port.SetBaudRate(kBaud);
-  port.SetPort(sim.portPath());
-  port.Open();
+  SimLine line(options, PortTimeouts{}, kBaud);
+  ModuleSimulator& sim = line.sim;
+  TRFPort& port = line.port;
 
   char folder[] = "/tmp/kr-journal-bench.XXXXXX";
   if (!mkdtemp(folder)) return 1;

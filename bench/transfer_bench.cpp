@@ -37,6 +37,7 @@
 #include "link/link_controls.h"
 #include "model/memory_image.h"
 #include "module_simulator.h"
+#include "support/sim_line.h"
 #include "transfer/dialogs.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
@@ -83,13 +84,6 @@ class DoneWaiter : public DoneListener {
   bool done_ = false;
 };
 
-size_t WireBytes(const ModuleSimulator& sim) {
-  size_t bytes = 0;
-  for (const WireEvent& ev : sim.wireLog())
-    if (ev.direction != WireDirection::Dropped) bytes += ev.bytes.size();
-  return bytes;
-}
-
 double ProcessCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -104,14 +98,9 @@ int main(int argc, char** argv) {
   SimOptions options;
   options.listenBaud = kBaud;
   options.paceOutput = true;
-  ModuleSimulator sim(options);
-  sim.start();
-
-  TRFPort port;
-  port.SetRtsCtsHandshake(false);
-  port.SetBaudRate(kBaud);
-  port.SetPort(sim.portPath());
-  port.Open();
+  SimLine line(options, PortTimeouts{}, kBaud);
+  ModuleSimulator& sim = line.sim;
+  TRFPort& port = line.port;
   // KR5100SK_TRACE=<file> runs the same reads with the wire trace on, as the tool does.
   const char* traceFile = std::getenv("KR5100SK_TRACE");
   if (traceFile && *traceFile) {

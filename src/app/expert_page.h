@@ -50,6 +50,30 @@ class TExpertPage : public QWidget {
   // What the search reads when it starts.
   DetectStartSettings StartSettings() const;
 
+  QSpinBox* readIntervalBox() const { return ReadInterval; }
+  QSpinBox* readConstantBox() const { return ReadTotalConstant; }
+  QSpinBox* readMultiplierBox() const { return ReadTotalMultiplier; }
+  QSpinBox* writeMultiplierBox() const { return WriteTotalMultiplier; }
+  QSpinBox* writeConstantBox() const { return WriteTotalConstant; }
+  QCheckBox* dtrDsrCheck() const { return DtrDsrCB; }
+  QCheckBox* rtsCtsCheck() const { return RtsCtsCB; }
+  QCheckBox* autoRecodeCheck() const { return AutoRecodeCB; }
+  QCheckBox* autoDetectCheck() const { return AutoOnStartCB; }
+  QCheckBox* wireTraceCheck() const { return WireTraceCB; }
+  QLabel* wireTraceFileLabel() const { return WireTraceFile; }
+  QComboBox* startPortBox() const { return StartPortCB; }
+  QComboBox* startBaudBox() const { return StartBaudCB; }
+  QPushButton* saveButton() const { return BtnExportSave; }
+  QLabel* adapterLatencyCaption() const { return AdapterLatencyCaption; }
+  QLabel* adapterLatencyLabel() const { return AdapterLatencyValue; }
+  QLabel* adapterLatencyHint() const { return AdapterLatencyHint; }
+
+ signals:
+  void BtnExportSaveClick();
+  void shown();  // the page came into view: time to look at the adapter again
+  void autoRecodeChanged(bool on);
+
+ private:
   QSpinBox* ReadInterval = nullptr;
   QSpinBox* ReadTotalConstant = nullptr;
   QSpinBox* ReadTotalMultiplier = nullptr;
@@ -68,11 +92,5 @@ class TExpertPage : public QWidget {
   QLabel* AdapterLatencyValue = nullptr;
   QLabel* AdapterLatencyHint = nullptr;
 
- signals:
-  void BtnExportSaveClick();
-  void shown();  // the page came into view: time to look at the adapter again
-  void autoRecodeChanged(bool on);
-
- private:
   std::string missingPort_;  // the settings' port that the list lacks; "" when listed
 };

@@ -15,9 +15,9 @@ class MemoryImage;
 
 namespace code_table {
 
-constexpr size_t kPcToModule = eeprom::kRadioGroup1.address;   // "PC  -> KR5100"
-constexpr size_t kModuleToPc = eeprom::kRadioGroup3.address;   // "KR5100 -> PC"
-constexpr size_t kModuleToPrn = eeprom::kRadioGroup2.address;  // "KR5100 -> PRN"
+constexpr size_t kPcToModule = eeprom::kCodePagePcToModule.address;   // "PC  -> KR5100"
+constexpr size_t kModuleToPc = eeprom::kCodePageModuleToPc.address;   // "KR5100 -> PC"
+constexpr size_t kModuleToPrn = eeprom::kCodePageModuleToPrn.address;  // "KR5100 -> PRN"
 constexpr size_t kWindowsColumn = eeprom::kCodeTableWindows.address;
 constexpr size_t kLatin2Column = eeprom::kCodeTableLatin2.address;
 constexpr int kRows = 128;  // module codes 128 ... 255

@@ -18,7 +18,13 @@ class AktivujDlg : public QDialog {
   // Modal, centred over the parent; true for "Aktivuj".
   bool ask();
 
-  QLabel* Edit_p_dkp;
-  QPlainTextEdit* Edit_p_head;
-  QPushButton *BtnAktivuj, *BtnCancel;
+  QLabel* taxCodeLabel() const { return Edit_p_dkp; }
+  QPlainTextEdit* headerView() const { return Edit_p_head; }
+  QPushButton* activateButton() const { return BtnAktivuj; }
+  QPushButton* cancelButton() const { return BtnCancel; }
+
+ private:
+  QLabel* Edit_p_dkp = nullptr;
+  QPlainTextEdit* Edit_p_head = nullptr;
+  QPushButton *BtnAktivuj = nullptr, *BtnCancel = nullptr;
 };

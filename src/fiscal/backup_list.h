@@ -25,10 +25,12 @@ class BackupList : public QGroupBox {
   // The chosen backup's image file; nullopt when none is chosen.
   std::optional<std::string> ChosenPath() const;
 
-  QTreeWidget* ListBackups;
-  QLabel* LabelBackups;
-  QCheckBox* CheckAllModules;
-  QPushButton *BtnBackupsReload, *BtnBackupCompare, *BtnBackupRestore;
+  QTreeWidget* tree() const { return ListBackups; }
+  QLabel* summaryLabel() const { return LabelBackups; }
+  QCheckBox* allModulesCheck() const { return CheckAllModules; }
+  QPushButton* reloadButton() const { return BtnBackupsReload; }
+  QPushButton* compareButton() const { return BtnBackupCompare; }
+  QPushButton* restoreButton() const { return BtnBackupRestore; }
 
  signals:
   void reloadRequested();
@@ -36,6 +38,11 @@ class BackupList : public QGroupBox {
   void restoreRequested();
 
  private:
+  QTreeWidget* ListBackups = nullptr;
+  QLabel* LabelBackups = nullptr;
+  QCheckBox* CheckAllModules = nullptr;
+  QPushButton *BtnBackupsReload = nullptr, *BtnBackupCompare = nullptr, *BtnBackupRestore = nullptr;
+
   void updateButtons();
 
   std::vector<BackupEntry> entries_;

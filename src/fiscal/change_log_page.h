@@ -18,6 +18,10 @@ class ChangeLogPage : public EditorPage {
   // A new connection does not reread the log: it takes seconds of silence to end.
   void ReloadVisible() override {}
 
-  QPlainTextEdit* Memo_e_log;
-  QPushButton* Btn_reloadlog;
+  QPlainTextEdit* logMemo() const { return Memo_e_log; }
+  QPushButton* reloadButton() const { return Btn_reloadlog; }
+
+ private:
+  QPlainTextEdit* Memo_e_log = nullptr;
+  QPushButton* Btn_reloadlog = nullptr;
 };

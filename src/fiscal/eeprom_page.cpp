@@ -132,11 +132,11 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   host.RegisterUserModeControl(fileGroup, UserModeAction::Hide);
   host.RegisterUserModeControl(resetGroup, UserModeAction::Hide);
   host.RegisterUserModeControl(compareList, UserModeAction::Hide);
-  host.RegisterLinkControl(compareList->BtnCompareWrite, [this] { return !compareList->ChosenNames().empty(); });
+  host.RegisterLinkControl(compareList->writeChosenButton(), [this] { return !compareList->ChosenNames().empty(); });
   // Both act on the module, and only on a chosen backup.
   const auto chosen = [this] { return backupList->ChosenPath().has_value(); };
-  host.RegisterLinkControl(backupList->BtnBackupCompare, chosen);
-  host.RegisterLinkControl(backupList->BtnBackupRestore, chosen);
+  host.RegisterLinkControl(backupList->compareButton(), chosen);
+  host.RegisterLinkControl(backupList->restoreButton(), chosen);
   host.RegisterUserModeControl(backupList, UserModeAction::Hide);
 }
 
@@ -276,7 +276,7 @@ void EepromPage::BtnCompareSaveClick() {
 void EepromPage::BtnBackupsReloadClick() {
   if (!servicesReady()) return;
   const std::string folder = AutomaticBackupFolder().toStdString();
-  if (backupList->CheckAllModules->isChecked()) {
+  if (backupList->allModulesCheck()->isChecked()) {
     backupList->ShowBackups(ListBackups(folder, std::string()), QStringLiteral("všetkých modulov"));
     return;
   }

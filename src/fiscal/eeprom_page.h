@@ -53,16 +53,28 @@ class EepromPage : public EditorPage {
   void PageShown() override {}
   void ReloadVisible() override {}
 
-  QGroupBox *fileGroup, *resetGroup;
-  QPushButton *BtnEepromLoad, *BtnEepromSave, *BtnResetReload, *BtnMakeReset, *BtnCompare;
-  ImageCompareList* compareList;
-  BackupList* backupList;
-  QLabel* LabelResetCount;
+  QGroupBox* fileGroupBox() const { return fileGroup; }
+  QGroupBox* resetGroupBox() const { return resetGroup; }
+  QPushButton* saveToFileButton() const { return BtnEepromLoad; }
+  QPushButton* writeFileButton() const { return BtnEepromSave; }
+  QPushButton* resetCountReloadButton() const { return BtnResetReload; }
+  QPushButton* resetButton() const { return BtnMakeReset; }
+  QPushButton* compareFileButton() const { return BtnCompare; }
+  ImageCompareList* compareView() const { return compareList; }
+  BackupList* backupView() const { return backupList; }
+  QLabel* resetCountLabel() const { return LabelResetCount; }
 
   // The image file of the last automatic backup this page took; empty: none.
   const std::string& lastBackup() const { return lastBackup_; }
 
  private:
+  QGroupBox *fileGroup = nullptr, *resetGroup = nullptr;
+  QPushButton *BtnEepromLoad = nullptr, *BtnEepromSave = nullptr, *BtnResetReload = nullptr,
+              *BtnMakeReset = nullptr, *BtnCompare = nullptr;
+  ImageCompareList* compareList = nullptr;
+  BackupList* backupList = nullptr;
+  QLabel* LabelResetCount = nullptr;
+
   // "Zapíš do FM" and "Obnov" once the file is chosen.
   void restoreFromFile(const std::string& path);
   // "Porovnaj so súborom" and "Porovnaj s FM" once the file is chosen.

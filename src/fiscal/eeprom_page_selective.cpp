@@ -23,7 +23,7 @@ const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
 }  // namespace
 
 void EepromPage::updateWriteChosen() {
-  compareList->BtnCompareWrite->setEnabled(servicesReady() && connected() && compareFile_ &&
+  compareList->writeChosenButton()->setEnabled(servicesReady() && connected() && compareFile_ &&
                                            !compareList->ChosenNames().empty());
 }
 

@@ -65,10 +65,10 @@ HeaderPage::HeaderPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   setButtons(BtnHeadReload, BtnHeadSave, nullptr);
   connect(BtnReload_p_head, &QPushButton::clicked, this, [this] { BtnReload_p_headClick(); });
   connect(BtnSave_p_head, &QPushButton::clicked, this, [this] { BtnSave_p_headClick(); });
-  connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
-  connect(btn5, &QPushButton::clicked, this, [this] { btn5Click(); });
-  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-  connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+  connect(fiscalLoadFileBtn_, &QPushButton::clicked, this, [this] { loadFiscalHeaderFile(); });
+  connect(fiscalSaveFileBtn_, &QPushButton::clicked, this, [this] { saveFiscalHeaderFile(); });
+  connect(supplementalLoadFileBtn_, &QPushButton::clicked, this, [this] { loadSupplementalHeaderFile(); });
+  connect(supplementalSaveFileBtn_, &QPushButton::clicked, this, [this] { saveSupplementalHeaderFile(); });
   connect(BtnAddHeadSeqProm, &QPushButton::clicked, this, [this] { BtnAddHeadSeqPromClick(); });
   connect(BtnAddHeadSeq, &QPushButton::clicked, this, [this] { BtnAddHeadSeqClick(); });
 
@@ -87,13 +87,13 @@ HeaderPage::HeaderPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
   connect(Edit_e_head, &QPlainTextEdit::textChanged, this, [this] { eChanged_ = true; });
   connect(Edit_e_prn_init, &QLineEdit::textChanged, this, [this] { prnInitEdited_ = true; });
 
-  for (QComboBox* box : {zComboBoxHeadProm, zComboBoxHead}) {
+  for (QComboBox* box : {fiscalSequences_, supplementalSequences_}) {
     box->addItems(host.PrintSequenceNames());
     if (box->count() > 0) box->setCurrentIndex(0);
   }
   const auto sequenceAt = [&host](int index) { return host.PrintSequenceAt(index); };
-  EnableAddWhenSequenceChosen(zComboBoxHeadProm, BtnAddHeadSeqProm, sequenceAt);
-  EnableAddWhenSequenceChosen(zComboBoxHead, BtnAddHeadSeq, sequenceAt);
+  EnableAddWhenSequenceChosen(fiscalSequences_, BtnAddHeadSeqProm, sequenceAt);
+  EnableAddWhenSequenceChosen(supplementalSequences_, BtnAddHeadSeq, sequenceAt);
 }
 
 QGroupBox* HeaderPage::buildFiscalGroup() {
@@ -106,14 +106,14 @@ QGroupBox* HeaderPage::buildFiscalGroup() {
   lbl_p_head->setAccessibleDescription(g->title());
   setCounter(lbl_p_head->text());
 
-  zComboBoxHeadProm = new QComboBox(g);
-  zComboBoxHeadProm->setObjectName(QStringLiteral("zComboBoxHeadProm"));
-  zComboBoxHeadProm->setAccessibleName(QStringLiteral("Pridaj"));
-  zComboBoxHeadProm->setMinimumContentsLength(12);
+  fiscalSequences_ = new QComboBox(g);
+  fiscalSequences_->setObjectName(QStringLiteral("zComboBoxHeadProm"));
+  fiscalSequences_->setAccessibleName(QStringLiteral("Pridaj"));
+  fiscalSequences_->setMinimumContentsLength(12);
   BtnAddHeadSeqProm = MakeButton(QStringLiteral("Pridaj"), QStringLiteral("BtnAddHeadSeqProm"), g);
 
-  btn1 = MakeButton(QStringLiteral("Načítaj z"), QStringLiteral("btn1"), g);
-  btn5 = MakeButton(QStringLiteral("Ulož ako"), QStringLiteral("btn5"), g);
+  fiscalLoadFileBtn_ = MakeButton(QStringLiteral("Načítaj z"), QStringLiteral("btn1"), g);
+  fiscalSaveFileBtn_ = MakeButton(QStringLiteral("Ulož ako"), QStringLiteral("btn5"), g);
   // Its own rule: the fiscal header read on this connection (the page's read of the
   // supplemental header says nothing about the fiscal memory).
   const PageButtons fm = MakePageButtons(host(), g, QStringLiteral("BtnReload_p_head"),
@@ -123,12 +123,13 @@ QGroupBox* HeaderPage::buildFiscalGroup() {
   BtnSave_p_head = fm.save;
 
   auto* sequences = new QHBoxLayout;
-  sequences->addWidget(zComboBoxHeadProm, 1);
+  sequences->addWidget(fiscalSequences_, 1);
   sequences->addWidget(BtnAddHeadSeqProm);
   sequences->addSpacing(12);
   sequences->addWidget(lbl_p_head);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {btn1, BtnReload_p_head, BtnSave_p_head, btn5}) buttons->addWidget(b);
+  for (QPushButton* b : {fiscalLoadFileBtn_, BtnReload_p_head, BtnSave_p_head, fiscalSaveFileBtn_})
+    buttons->addWidget(b);
   buttons->addStretch(1);
 
   auto* layout = new QVBoxLayout(g);
@@ -164,14 +165,14 @@ QGroupBox* HeaderPage::buildSupplementalGroup() {
   prnCaption->setBuddy(Edit_e_prn_init);
   Edit_e_prn_init->setAccessibleName(prnCaption->text());
 
-  zComboBoxHead = new QComboBox(g);
-  zComboBoxHead->setObjectName(QStringLiteral("zComboBoxHead"));
-  zComboBoxHead->setAccessibleName(QStringLiteral("Pridaj"));
-  zComboBoxHead->setMinimumContentsLength(12);
+  supplementalSequences_ = new QComboBox(g);
+  supplementalSequences_->setObjectName(QStringLiteral("zComboBoxHead"));
+  supplementalSequences_->setAccessibleName(QStringLiteral("Pridaj"));
+  supplementalSequences_->setMinimumContentsLength(12);
   BtnAddHeadSeq = MakeButton(QStringLiteral("Pridaj"), QStringLiteral("BtnAddHeadSeq"), g);
 
-  BitBtn5 = MakeButton(QStringLiteral("Načítaj z"), QStringLiteral("BitBtn5"), g);
-  BitBtn8 = MakeButton(QStringLiteral("Ulož ako"), QStringLiteral("BitBtn8"), g);
+  supplementalLoadFileBtn_ = MakeButton(QStringLiteral("Načítaj z"), QStringLiteral("BitBtn5"), g);
+  supplementalSaveFileBtn_ = MakeButton(QStringLiteral("Ulož ako"), QStringLiteral("BitBtn8"), g);
   const PageButtons fm =
       MakePageButtons(host(), g, QStringLiteral("BtnHeadReload"), QStringLiteral("BtnHeadSave"), {},
                       [this] { return eepromReadOk(); });
@@ -184,13 +185,14 @@ QGroupBox* HeaderPage::buildSupplementalGroup() {
   underline->addWidget(times);
   underline->addWidget(Edit_e_long_underline_head);
   underline->addSpacing(12);
-  underline->addWidget(zComboBoxHead, 1);
+  underline->addWidget(supplementalSequences_, 1);
   underline->addWidget(BtnAddHeadSeq);
   auto* prn = new QHBoxLayout;
   prn->addWidget(prnCaption);
   prn->addWidget(Edit_e_prn_init, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BitBtn5, BtnHeadReload, BtnHeadSave, BitBtn8}) buttons->addWidget(b);
+  for (QPushButton* b : {supplementalLoadFileBtn_, BtnHeadReload, BtnHeadSave, supplementalSaveFileBtn_})
+    buttons->addWidget(b);
   buttons->addStretch(1);
 
   auto* layout = new QVBoxLayout(g);
@@ -431,8 +433,8 @@ void HeaderPage::appendSequence(QComboBox* box, QPlainTextEdit* memo) {
   memo->moveCursor(QTextCursor::End);
 }
 
-void HeaderPage::BtnAddHeadSeqPromClick() { appendSequence(zComboBoxHeadProm, Edit_p_head); }
-void HeaderPage::BtnAddHeadSeqClick() { appendSequence(zComboBoxHead, Edit_e_head); }
+void HeaderPage::BtnAddHeadSeqPromClick() { appendSequence(fiscalSequences_, Edit_p_head); }
+void HeaderPage::BtnAddHeadSeqClick() { appendSequence(supplementalSequences_, Edit_e_head); }
 
 void HeaderPage::loadTextFile(QPlainTextEdit* memo) {
   if (!servicesReady() || !services().dialogs) return;

@@ -23,16 +23,17 @@ class HeaderPage : public EditorPage {
  public:
   explicit HeaderPage(PageHost& host, QWidget* parent = nullptr);
 
-  // Handlers, named after their controls.
+  // Handlers.
   void TabSheetHeaderShow();
   void BtnReload_p_headClick();
   void BtnSave_p_headClick();
   void BtnHeadReloadClick();
   void BtnHeadSaveClick();
-  void btn1Click() { loadTextFile(Edit_p_head); }
-  void btn5Click() { saveTextFile(Edit_p_head); }
-  void BitBtn5Click() { loadTextFile(Edit_e_head); }
-  void BitBtn8Click() { saveTextFile(Edit_e_head); }
+  // "Načítaj z" / "Ulož ako" beside each header: its text from or into a text file.
+  void loadFiscalHeaderFile() { loadTextFile(Edit_p_head); }
+  void saveFiscalHeaderFile() { saveTextFile(Edit_p_head); }
+  void loadSupplementalHeaderFile() { loadTextFile(Edit_e_head); }
+  void saveSupplementalHeaderFile() { saveTextFile(Edit_e_head); }
   void BtnAddHeadSeqPromClick();
   void BtnAddHeadSeqClick();
   void GrHeadLoadFromClick();
@@ -56,19 +57,32 @@ class HeaderPage : public EditorPage {
   // The fiscal header memo holds an edit not yet in the fiscal memory.
   bool fiscalHeaderUnsaved() const { return pHeadUnsaved_; }
 
-  // Controls, named as the rest of the tool and its tests refer to them.
-  QPlainTextEdit *Edit_p_head, *Edit_e_head;
-  QLabel* lbl_p_head;
-  QPushButton *btn1, *BtnReload_p_head, *BtnSave_p_head, *btn5;
-  QComboBox* zComboBoxHeadProm;
-  QPushButton* BtnAddHeadSeqProm;
-  QLineEdit *Edit_e_symbol_head, *Edit_e_long_underline_head, *Edit_e_prn_init;
-  QPushButton *BitBtn5, *BtnHeadReload, *BtnHeadSave, *BitBtn8;
-  QComboBox* zComboBoxHead;
-  QPushButton* BtnAddHeadSeq;
-  QLineEdit* Edit_gr_path;
-  QPushButton *GrHeadLoadFrom, *BtnGrHeadSave, *BtnGrHeadOdstranit;
-  QCheckBox* Check_e_gr_head;
+  // The fiscal header group.
+  QPlainTextEdit* fiscalMemo() const { return Edit_p_head; }
+  QLabel* slotCounter() const { return lbl_p_head; }  // "0/0", "0/1", "1/1"
+  QPushButton* fiscalLoadFileButton() const { return fiscalLoadFileBtn_; }
+  QPushButton* fiscalReloadButton() const { return BtnReload_p_head; }
+  QPushButton* fiscalSaveButton() const { return BtnSave_p_head; }
+  QPushButton* fiscalSaveFileButton() const { return fiscalSaveFileBtn_; }
+  QComboBox* fiscalSequenceBox() const { return fiscalSequences_; }
+  QPushButton* fiscalAddSequenceButton() const { return BtnAddHeadSeqProm; }
+  // The supplemental header group.
+  QPlainTextEdit* supplementalMemo() const { return Edit_e_head; }
+  QLineEdit* underlineSymbolEdit() const { return Edit_e_symbol_head; }
+  QLineEdit* underlineLengthEdit() const { return Edit_e_long_underline_head; }
+  QLineEdit* printerInitEdit() const { return Edit_e_prn_init; }
+  QPushButton* supplementalLoadFileButton() const { return supplementalLoadFileBtn_; }
+  QPushButton* supplementalReloadButton() const { return BtnHeadReload; }
+  QPushButton* supplementalSaveButton() const { return BtnHeadSave; }
+  QPushButton* supplementalSaveFileButton() const { return supplementalSaveFileBtn_; }
+  QComboBox* supplementalSequenceBox() const { return supplementalSequences_; }
+  QPushButton* supplementalAddSequenceButton() const { return BtnAddHeadSeq; }
+  // The graphic logo group.
+  QLineEdit* logoPathEdit() const { return Edit_gr_path; }
+  QPushButton* logoLoadButton() const { return GrHeadLoadFrom; }
+  QPushButton* logoSaveButton() const { return BtnGrHeadSave; }
+  QPushButton* logoRemoveButton() const { return BtnGrHeadOdstranit; }
+  QCheckBox* printLogoCheck() const { return Check_e_gr_head; }
 
  private:
   QGroupBox* buildFiscalGroup();
@@ -98,4 +112,21 @@ class HeaderPage : public EditorPage {
   bool pHeadUnsaved_ = false;     // the user typed in the fiscal header since it was last read or written
   bool eChanged_ = false;         // the same for the supplemental header's fields
   bool filling_ = false;          // the page itself is filling the fields
+
+  // Controls; those without a name of their own keep their old one as objectName
+  // (btn1, btn5, BitBtn5, BitBtn8, zComboBoxHeadProm, zComboBoxHead).
+  QPlainTextEdit *Edit_p_head = nullptr, *Edit_e_head = nullptr;
+  QLabel* lbl_p_head = nullptr;
+  QPushButton *fiscalLoadFileBtn_ = nullptr, *BtnReload_p_head = nullptr, *BtnSave_p_head = nullptr,
+              *fiscalSaveFileBtn_ = nullptr;
+  QComboBox* fiscalSequences_ = nullptr;
+  QPushButton* BtnAddHeadSeqProm = nullptr;
+  QLineEdit *Edit_e_symbol_head = nullptr, *Edit_e_long_underline_head = nullptr, *Edit_e_prn_init = nullptr;
+  QPushButton *supplementalLoadFileBtn_ = nullptr, *BtnHeadReload = nullptr, *BtnHeadSave = nullptr,
+              *supplementalSaveFileBtn_ = nullptr;
+  QComboBox* supplementalSequences_ = nullptr;
+  QPushButton* BtnAddHeadSeq = nullptr;
+  QLineEdit* Edit_gr_path = nullptr;
+  QPushButton *GrHeadLoadFrom = nullptr, *BtnGrHeadSave = nullptr, *BtnGrHeadOdstranit = nullptr;
+  QCheckBox* Check_e_gr_head = nullptr;
 };

@@ -27,10 +27,10 @@ class ImageCompareList : public QGroupBox {
   // The names of the checked rows, in list order.
   std::vector<std::string> ChosenNames() const;
 
-  QTreeWidget* ListCompare;
-  QLabel* LabelCompare;
-  QPushButton* BtnCompareSave;
-  QPushButton* BtnCompareWrite;
+  QTreeWidget* tree() const { return ListCompare; }
+  QLabel* summaryLabel() const { return LabelCompare; }
+  QPushButton* saveButton() const { return BtnCompareSave; }
+  QPushButton* writeChosenButton() const { return BtnCompareWrite; }
 
  signals:
   void saveRequested();
@@ -38,6 +38,10 @@ class ImageCompareList : public QGroupBox {
   void chosenChanged();
 
  private:
+  QTreeWidget* ListCompare = nullptr;
+  QLabel* LabelCompare = nullptr;
+  QPushButton* BtnCompareSave = nullptr;
+  QPushButton* BtnCompareWrite = nullptr;
   std::vector<FieldDifference> differences_;
   bool shown_ = false;
   bool filling_ = false;

@@ -21,11 +21,15 @@ class LogotypeGroup : public QGroupBox {
   void BtnOpenLogotypClick();
   void BtnSaveLogotypClick();
 
-  QComboBox* LogotypComboBox;
-  QLineEdit* EditLogotyp;
-  QPushButton *BtnOpenLogotyp, *BtnSaveLogotyp;
+  QComboBox* logotypeBox() const { return LogotypComboBox; }
+  QLineEdit* logotypePathEdit() const { return EditLogotyp; }
+  QPushButton* openButton() const { return BtnOpenLogotyp; }
+  QPushButton* writeButton() const { return BtnSaveLogotyp; }
 
  private:
+  QComboBox* LogotypComboBox = nullptr;
+  QLineEdit* EditLogotyp = nullptr;
+  QPushButton *BtnOpenLogotyp = nullptr, *BtnSaveLogotyp = nullptr;
   PageHost& host_;
 };
 

@@ -62,22 +62,49 @@ class SetupPage : public EditorPage {
   // Where the "Fiskálny LOGOTYP" group goes.
   QWidget* logotypeArea() const { return logotypeArea_; }
 
-  // Controls, named as the rest of the tool and its tests refer to them.
-  QLabel *dic_label, *ico_label, *icdph_label;
-  QLabel* clockLabel;
-  QPushButton* BtnSetDate;
-  QLineEdit *Edit_e_manufacturer, *Edit_p_dkp, *Edit_e_pred_dkp;
-  QDateEdit* DateTimeSetup;
-  QTimeEdit* TimeSetup;
-  QPushButton *BtnSetupReload, *BtnSetupSave, *BtnAktivuj;
-  QLabel *Label_p_vyrcis, *aktivMemLbl;
-  QComboBox *Combo_e_baud, *Combo_e_handshake;
-  QSpinBox* Edit_e_id_kb6100;
-  QCheckBox *Check_e_testbit, *Check_e_printer, *Check_e_uzavierky;
-  QLabel *CID, *FlashVersion, *FMVersion;
-  QPushButton *BtnISetupReload, *BtnISetupSave;
+  // "Identifikácia fiskálu" and the clock.
+  QLabel* taxIdLabel() const { return dic_label; }
+  QLabel* companyIdLabel() const { return ico_label; }
+  QLabel* vatIdLabel() const { return icdph_label; }
+  QLabel* clockValueLabel() const { return clockLabel; }
+  QPushButton* setClockButton() const { return BtnSetDate; }
+  QLineEdit* serialNumberEdit() const { return Edit_e_manufacturer; }
+  QLineEdit* registerTaxCodeEdit() const { return Edit_p_dkp; }
+  QLineEdit* textBeforeTaxCodeEdit() const { return Edit_e_pred_dkp; }
+  QDateEdit* activationDateEdit() const { return DateTimeSetup; }
+  QTimeEdit* activationTimeEdit() const { return TimeSetup; }
+  QPushButton* identificationReloadButton() const { return BtnSetupReload; }
+  QPushButton* identificationSaveButton() const { return BtnSetupSave; }
+  QLabel* fiscalMemorySerialLabel() const { return Label_p_vyrcis; }
+  QLabel* activationStateLabel() const { return aktivMemLbl; }
+  // "Konfigurácia modu KR5100".
+  QComboBox* baudBox() const { return Combo_e_baud; }
+  QComboBox* handshakeBox() const { return Combo_e_handshake; }
+  QSpinBox* moduleIdBox() const { return Edit_e_id_kb6100; }
+  QCheckBox* testModeCheck() const { return Check_e_testbit; }
+  QCheckBox* powerFailTestCheck() const { return Check_e_printer; }
+  QCheckBox* extendedClosingsCheck() const { return Check_e_uzavierky; }
+  QLabel* cardSerialLabel() const { return CID; }
+  QLabel* flashVersionLabel() const { return FlashVersion; }
+  QLabel* moduleVersionLabel() const { return FMVersion; }
+  QPushButton* moduleReloadButton() const { return BtnISetupReload; }
+  QPushButton* moduleSaveButton() const { return BtnISetupSave; }
 
  private:
+  QLabel *dic_label = nullptr, *ico_label = nullptr, *icdph_label = nullptr;
+  QLabel* clockLabel = nullptr;
+  QPushButton* BtnSetDate = nullptr;
+  QLineEdit *Edit_e_manufacturer = nullptr, *Edit_p_dkp = nullptr, *Edit_e_pred_dkp = nullptr;
+  QDateEdit* DateTimeSetup = nullptr;
+  QTimeEdit* TimeSetup = nullptr;
+  QPushButton *BtnSetupReload = nullptr, *BtnSetupSave = nullptr, *BtnAktivuj = nullptr;
+  QLabel *Label_p_vyrcis = nullptr, *aktivMemLbl = nullptr;
+  QComboBox *Combo_e_baud = nullptr, *Combo_e_handshake = nullptr;
+  QSpinBox* Edit_e_id_kb6100 = nullptr;
+  QCheckBox *Check_e_testbit = nullptr, *Check_e_printer = nullptr, *Check_e_uzavierky = nullptr;
+  QLabel *CID = nullptr, *FlashVersion = nullptr, *FMVersion = nullptr;
+  QPushButton *BtnISetupReload = nullptr, *BtnISetupSave = nullptr;
+
   QGroupBox* buildClockGroup();
   QGroupBox* buildIdentificationGroup();
   QGroupBox* buildModuleGroup();

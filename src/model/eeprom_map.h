@@ -72,9 +72,9 @@ constexpr Field kCombo_e_handshake{0x03A8, 1, Enc::U8, false};  // 0 "RTS/CTS", 
 constexpr Field kE_zaokr_cb{0x0407, 1, Enc::U8, false};  // 0 ... 4 = "DPH1" ... "DPH5"
 constexpr Field kCheck_e_dphbit{0x0409, 1, Enc::F, false};
 
-constexpr Field kRadioGroup1{0x0591, 1, Enc::D, false};  // "PC  -> KR5100"
-constexpr Field kRadioGroup3{0x0592, 1, Enc::D, false};  // "KR5100 -> PC"
-constexpr Field kRadioGroup2{0x0593, 1, Enc::D, false};  // "KR5100 -> PRN"
+constexpr Field kCodePagePcToModule{0x0591, 1, Enc::D, false};  // "PC  -> KR5100"
+constexpr Field kCodePageModuleToPc{0x0592, 1, Enc::D, false};  // "KR5100 -> PC"
+constexpr Field kCodePageModuleToPrn{0x0593, 1, Enc::D, false};  // "KR5100 -> PRN"
 constexpr Field kCodeTableWindows{0x0594, 128, Enc::R, false};  // byte k: module code 128 + k
 constexpr Field kCodeTableLatin2{0x0614, 128, Enc::R, false};
 
@@ -187,9 +187,9 @@ inline constexpr std::array kFieldTable{
     NamedField{"Combo_e_handshake", kCombo_e_handshake},
     NamedField{"e_zaokr_cb", kE_zaokr_cb},
     NamedField{"Check_e_dphbit", kCheck_e_dphbit},
-    NamedField{"RadioGroup1", kRadioGroup1},
-    NamedField{"RadioGroup3", kRadioGroup3},
-    NamedField{"RadioGroup2", kRadioGroup2},
+    NamedField{"RadioGroup1", kCodePagePcToModule},
+    NamedField{"RadioGroup3", kCodePageModuleToPc},
+    NamedField{"RadioGroup2", kCodePageModuleToPrn},
     NamedField{"CodeTableWindows", kCodeTableWindows},
     NamedField{"CodeTableLatin2", kCodeTableLatin2},
     NamedField{"Edit_e_x_close", kEdit_e_x_close},

@@ -71,9 +71,9 @@ std::vector<Entry> BuildEntries() {
   add(kKonfiguracia, "Nastavenie riadenia", kCombo_e_handshake, {"RTS/CTS", "DTR/DSR"});
   add("DPH", "Zaokrúhlovanie", kE_zaokr_cb, {"DPH1", "DPH2", "DPH3", "DPH4", "DPH5"});
   add("DPH", "Zobraz rozpis DPH", kCheck_e_dphbit);
-  add("Kódovanie", "PC  -> KR5100", kRadioGroup1, {"Windows", "Latin 2"});
-  add("Kódovanie", "KR5100 -> PC", kRadioGroup3, {"Windows", "Latin 2"});
-  add("Kódovanie", "KR5100 -> PRN", kRadioGroup2, {"ZA 1250 -> Windows", "ZA 1250 -> Latin 2"});
+  add("Kódovanie", "PC  -> KR5100", kCodePagePcToModule, {"Windows", "Latin 2"});
+  add("Kódovanie", "KR5100 -> PC", kCodePageModuleToPc, {"Windows", "Latin 2"});
+  add("Kódovanie", "KR5100 -> PRN", kCodePageModuleToPrn, {"ZA 1250 -> Windows", "ZA 1250 -> Latin 2"});
   // The code table's two columns, as the grid heads them.
   add("Kódovanie", "Windows", kCodeTableWindows);
   add("Kódovanie", "Latin 2", kCodeTableLatin2);

@@ -20,7 +20,8 @@
 
 #include "editors/page_widgets.h"
 #include "model/cp1250_text.h"
-#include "reports/journal_jobs.h"
+#include "reports/journal_header_job.h"
+#include "reports/journal_text_job.h"
 #include "reports/journal_list_panel.h"
 #include "reports/journal_rows_model.h"
 #include "service/journal_cache_store.h"
@@ -237,7 +238,7 @@ void JournalPage::BtnHdrsBGetClick() {
   if (m != 0 && !cacheFolder_.empty()) {
     found = searchWithCache(m);
   } else {
-    TFindHeadCorBThread request(-1, m, feedback());
+    JournalHeaderJob request(-1, m, feedback());
     if (runJournalJob(request.job())) found = request.result();
   }
   if (!found) {
@@ -270,7 +271,7 @@ void JournalPage::BtnHdrsBAddClick() {
 }
 
 bool JournalPage::loadHeader(int64_t n) {
-  TFindHeadCorBThread request(n, 0, feedback());
+  JournalHeaderJob request(n, 0, feedback());
   if (!runJournalJob(request.job()) || !request.result()) return false;
   header_ = request.result();
   showInfo(kJournalSearchDoneText);
@@ -301,7 +302,7 @@ void JournalPage::readText() {
     showError(TransferFailureText(TransferDirection::Read));
     return;
   }
-  TReadMCardThread request(*range, recoding(), feedback());
+  JournalTextJob request(*range, recoding(), feedback());
   if (!runJournalJob(request.job())) return;
   if (const std::optional<std::string> text = request.result()) setText(*text);
 }

@@ -9,7 +9,7 @@
 
 #include "editors/editor_page.h"
 #include "reports/journal_header.h"
-#include "reports/journal_jobs.h"
+#include "reports/journal_feedback.h"
 #include "transfer/exchange_worker.h"
 #include "transfer/transfer_texts.h"
 

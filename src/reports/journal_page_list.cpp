@@ -10,7 +10,7 @@
 
 #include "reports/journal_list_panel.h"
 #include "reports/journal_page.h"
-#include "reports/journal_jobs.h"
+#include "reports/journal_header_job.h"
 #include "reports/journal_rows_model.h"
 #include "link/block_device.h"
 #include "transfer/exchange_jobs.h"

@@ -109,7 +109,7 @@ TEST_F(Dm1Test, FirstStartCreatesTheSettingsFileAndFillsTheServices) {
   EXPECT_EQ(s.waitBox, box.get());
   EXPECT_EQ(s.controls, form.get());
   EXPECT_FALSE(s.autoRecode());
-  form->expertPage().AutoRecodeCB->setChecked(true);  // read at each call
+  form->expertPage().autoRecodeCheck()->setChecked(true);  // read at each call
   EXPECT_TRUE(s.autoRecode());
 }
 
@@ -125,17 +125,17 @@ TEST_F(Dm1Test, LoadSettingsTakesOnlyTheAcceptedSpeedsAndFillsTheExpertPage) {
   // The start-up search then took the start speed ("9600") for its one port.
   EXPECT_EQ(dm->port().BaudRate(), 9600);
   EXPECT_EQ(dm->port().Timeouts().ReadTotalConstant, 20000u);
-  EXPECT_EQ(page.ReadTotalConstant->value(), 10000);  // the field's limit
-  EXPECT_EQ(page.ReadInterval->value(), 7);
-  EXPECT_EQ(page.WriteTotalConstant->value(), 5);
-  EXPECT_TRUE(page.DtrDsrCB->isChecked());
-  EXPECT_FALSE(page.RtsCtsCB->isChecked());
+  EXPECT_EQ(page.readConstantBox()->value(), 10000);  // the field's limit
+  EXPECT_EQ(page.readIntervalBox()->value(), 7);
+  EXPECT_EQ(page.writeConstantBox()->value(), 5);
+  EXPECT_TRUE(page.dtrDsrCheck()->isChecked());
+  EXPECT_FALSE(page.rtsCtsCheck()->isChecked());
   EXPECT_TRUE(dm->port().DtrDsrHandshake());
   EXPECT_FALSE(dm->port().RtsCtsHandshake());
-  EXPECT_FALSE(page.AutoOnStartCB->isChecked());
-  EXPECT_EQ(page.StartPortCB->count(), 2);
-  EXPECT_EQ(page.StartPortCB->currentText(), "/dev/ttyB");
-  EXPECT_EQ(page.StartBaudCB->currentText(), "9600");
+  EXPECT_FALSE(page.autoDetectCheck()->isChecked());
+  EXPECT_EQ(page.startPortBox()->count(), 2);
+  EXPECT_EQ(page.startPortBox()->currentText(), "/dev/ttyB");
+  EXPECT_EQ(page.startBaudBox()->currentText(), "9600");
 
   const struct {
     const char* baud;
@@ -151,13 +151,13 @@ TEST_F(Dm1Test, LoadSettingsTakesOnlyTheAcceptedSpeedsAndFillsTheExpertPage) {
     ASSERT_TRUE(ini.Save(path));
     dm->LoadSettings();
     EXPECT_EQ(dm->port().BaudRate(), c.expected) << c.baud;
-    EXPECT_EQ(page.StartPortCB->currentIndex(), -1);  // a port that is not present
-    EXPECT_EQ(page.StartBaudCB->currentIndex(), -1);
+    EXPECT_EQ(page.startPortBox()->currentIndex(), -1);  // a port that is not present
+    EXPECT_EQ(page.startBaudBox()->currentIndex(), -1);
   }
 
   // A failing port list ends the block: the later controls keep their state.
-  page.StartBaudCB->setCurrentIndex(2);
-  page.AutoRecodeCB->setChecked(false);
+  page.startBaudBox()->setCurrentIndex(2);
+  page.autoRecodeCheck()->setChecked(false);
   IniProfile ini;
   ASSERT_TRUE(ini.Load(path));
   ini.WriteString("Edit", "AutoRecode", "1");
@@ -165,9 +165,9 @@ TEST_F(Dm1Test, LoadSettingsTakesOnlyTheAcceptedSpeedsAndFillsTheExpertPage) {
   ASSERT_TRUE(ini.Save(path));
   ports.fail = true;
   dm->LoadSettings();
-  EXPECT_EQ(page.ReadInterval->value(), 11);
-  EXPECT_EQ(page.StartBaudCB->currentIndex(), 2);
-  EXPECT_FALSE(page.AutoRecodeCB->isChecked());
+  EXPECT_EQ(page.readIntervalBox()->value(), 11);
+  EXPECT_EQ(page.startBaudBox()->currentIndex(), 2);
+  EXPECT_FALSE(page.autoRecodeCheck()->isChecked());
 }
 
 TEST_F(Dm1Test, NastavRoundTripsThePageThroughTheFileAndThePort) {
@@ -176,18 +176,18 @@ TEST_F(Dm1Test, NastavRoundTripsThePageThroughTheFileAndThePort) {
   Create(path);
   ASSERT_TRUE(SearchEnded());
   TExpertPage& page = form->expertPage();
-  page.ReadInterval->setValue(10);
-  page.ReadTotalConstant->setValue(20);
-  page.ReadTotalMultiplier->setValue(30);
-  page.WriteTotalMultiplier->setValue(40);
-  page.WriteTotalConstant->setValue(50);
-  page.DtrDsrCB->setChecked(true);
-  page.RtsCtsCB->setChecked(true);
-  page.AutoOnStartCB->setChecked(true);
-  page.AutoRecodeCB->setChecked(true);
-  page.StartPortCB->setCurrentIndex(1);
-  page.StartBaudCB->setCurrentIndex(2);
-  page.BtnExportSave->click();
+  page.readIntervalBox()->setValue(10);
+  page.readConstantBox()->setValue(20);
+  page.readMultiplierBox()->setValue(30);
+  page.writeMultiplierBox()->setValue(40);
+  page.writeConstantBox()->setValue(50);
+  page.dtrDsrCheck()->setChecked(true);
+  page.rtsCtsCheck()->setChecked(true);
+  page.autoDetectCheck()->setChecked(true);
+  page.autoRecodeCheck()->setChecked(true);
+  page.startPortBox()->setCurrentIndex(1);
+  page.startBaudBox()->setCurrentIndex(2);
+  page.saveButton()->click();
 
   IniProfile ini;
   ASSERT_TRUE(ini.Load(path));
@@ -212,11 +212,11 @@ TEST_F(Dm1Test, NastavRoundTripsThePageThroughTheFileAndThePort) {
   EXPECT_EQ(t.WriteTotalConstant, 50u);
   EXPECT_TRUE(dm->port().DtrDsrHandshake());
   EXPECT_TRUE(dm->port().RtsCtsHandshake());
-  EXPECT_EQ(page.StartPortCB->currentText(), "/dev/ttyB");  // reloaded from the file
+  EXPECT_EQ(page.startPortBox()->currentText(), "/dev/ttyB");  // reloaded from the file
 
   // Nothing selected: an empty Port is written.
-  page.StartPortCB->setCurrentIndex(-1);
-  page.BtnExportSave->click();
+  page.startPortBox()->setCurrentIndex(-1);
+  page.saveButton()->click();
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Start", "Port", "?"), "");
 }
@@ -244,12 +244,12 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   EXPECT_FALSE(panels.portText().startsWith("/dev/"));
   EXPECT_EQ(panels.panel2Text(), "");
   EXPECT_EQ(countingPage->reloads, 1);
-  EXPECT_EQ(f->setupPage().FMVersion->text(), "KB5100 v2");
+  EXPECT_EQ(f->setupPage().moduleVersionLabel()->text(), "KB5100 v2");
   EXPECT_TRUE(dm->port().Connected());
 
   // "Nastav" while connected reopens the port with the new settings.
-  f->expertPage().ReadInterval->setValue(60);
-  f->expertPage().BtnExportSave->click();
+  f->expertPage().readIntervalBox()->setValue(60);
+  f->expertPage().saveButton()->click();
   EXPECT_TRUE(dm->port().Connected());
   EXPECT_EQ(dm->port().Timeouts().ReadInterval, 60u);
 
@@ -315,11 +315,11 @@ TEST_F(Dm1Test, ExpertPageShowsTheAdapterLatencyTimerWithAHintAboveOneMs) {
   Create(Settings("/dev/ttyUSB7"));
   ASSERT_TRUE(SearchEnded());
   TExpertPage& page = form->expertPage();
-  EXPECT_FALSE(page.AdapterLatencyValue->isHidden());
-  EXPECT_EQ(page.AdapterLatencyValue->text(), "16 ms");
-  EXPECT_EQ(page.AdapterLatencyValue->accessibleName(), "16 ms");
-  EXPECT_FALSE(page.AdapterLatencyHint->isHidden());
-  EXPECT_TRUE(page.AdapterLatencyHint->text().contains("echo 1 > " + QString::fromStdString(timer.string())));
+  EXPECT_FALSE(page.adapterLatencyLabel()->isHidden());
+  EXPECT_EQ(page.adapterLatencyLabel()->text(), "16 ms");
+  EXPECT_EQ(page.adapterLatencyLabel()->accessibleName(), "16 ms");
+  EXPECT_FALSE(page.adapterLatencyHint()->isHidden());
+  EXPECT_TRUE(page.adapterLatencyHint()->text().contains("echo 1 > " + QString::fromStdString(timer.string())));
   const QString shots = qEnvironmentVariable("KR_SCREENSHOT_DIR");
   if (!shots.isEmpty()) {
     form->pages()->setCurrentIndex(form->pageIndex("Expert"));
@@ -331,13 +331,13 @@ TEST_F(Dm1Test, ExpertPageShowsTheAdapterLatencyTimerWithAHintAboveOneMs) {
 
   setTimer("1\n");
   dm->ShowAdapterLatency();
-  EXPECT_EQ(page.AdapterLatencyValue->text(), "1 ms");
-  EXPECT_TRUE(page.AdapterLatencyHint->isHidden());
+  EXPECT_EQ(page.adapterLatencyLabel()->text(), "1 ms");
+  EXPECT_TRUE(page.adapterLatencyHint()->isHidden());
 
   // A port without a USB adapter behind it shows no such row.
-  page.StartPortCB->setCurrentIndex(page.StartPortCB->findText("/dev/ttyS0"));
+  page.startPortBox()->setCurrentIndex(page.startPortBox()->findText("/dev/ttyS0"));
   dm->ShowAdapterLatency();
-  EXPECT_TRUE(page.AdapterLatencyValue->isHidden());
-  EXPECT_TRUE(page.AdapterLatencyCaption->isHidden());
-  EXPECT_TRUE(page.AdapterLatencyHint->isHidden());
+  EXPECT_TRUE(page.adapterLatencyLabel()->isHidden());
+  EXPECT_TRUE(page.adapterLatencyCaption()->isHidden());
+  EXPECT_TRUE(page.adapterLatencyHint()->isHidden());
 }

@@ -148,8 +148,8 @@ TEST_F(HlFormTest, LinkControlsFollowTheirConditionsAndTheUserMode) {
 
 TEST_F(HlFormTest, SearchStepsShowTheirTextsFromTheSearchThread) {
   THlForm form({"/setup"}, noFile());
-  QLabel* version = form.setupPage().FMVersion;
-  QLabel* cid = form.setupPage().CID;
+  QLabel* version = form.setupPage().moduleVersionLabel();
+  QLabel* cid = form.setupPage().cardSerialLabel();
   auto* exchange = new QPushButton("Načítaj z FM", form.pages()->widget(0));
   form.RegisterLinkControl(exchange);
   auto* counting = new CountingPage(form);

@@ -1,8 +1,6 @@
 // The window's view of the port: why a port cannot be used, a line that hangs
 // up, and the port list of the "Expert" page with stable names.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -23,7 +21,7 @@
 
 #include "app_test_support.h"
 #include "link/port_problem.h"
-#include "support/denied_access.h"
+#include "support/refused_port.h"
 #include "support/pty_peer.h"
 #include "link/wire_trace.h"
 #include "support/scripted_dialogs.h"
@@ -97,18 +95,11 @@ TEST_F(PortStatusTest, APortThatRefusesTheUserIsToldInTheTooltipAndTheConnection
     ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
     dm->Disconnect();  // the silent port stays open after the start-up search
 
-    int holder = -1;
-    std::unique_ptr<DeniedAccess> denied;
-    if (busy) {
-      holder = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-      ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-    } else {
-      denied = std::make_unique<DeniedAccess>(peer.Path());  // the search starts without access
-    }
+    RefusedPort refused(peer.Path(), busy);  // the search starts without access
+    ASSERT_TRUE(refused.InPlace());
     form->statusPanels().searchCurrentAction()->trigger();  // "Hľadaj na aktuálnom porte"
     ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
-    denied.reset();
-    if (holder >= 0) ::close(holder);
+    refused.Release();
 
     const std::string group = DeviceGroup(peer.Path());  // "tty" where pseudo-terminals have it
     const QString text = QString::fromStdString(
@@ -137,7 +128,7 @@ TEST_F(PortStatusTest, APortThatDoesNotExistIsNamedAfterTheStartUpSearch) {
   EXPECT_EQ(panels.portProblems(), QStringList{text});
   EXPECT_EQ(panels.findChild<QLabel*>("ConnectionPanel")->toolTip(), text);
   EXPECT_EQ(MenuTexts().first(), text + " (disabled)");
-  EXPECT_EQ(form->expertPage().StartPortCB->currentIndex(), -1);
+  EXPECT_EQ(form->expertPage().startPortBox()->currentIndex(), -1);
 }
 
 TEST_F(PortStatusTest, AHungUpLineMeansNotConnectedUntilTheModuleIsFoundAgain) {
@@ -179,18 +170,18 @@ TEST_F(PortStatusTest, TheExpertPageOffersStableNamesAndStoresThePath) {
   Create(path);
   ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
   TExpertPage& page = form->expertPage();
-  ASSERT_EQ(page.StartPortCB->count(), 3);
-  EXPECT_EQ(page.StartPortCB->itemText(2), QString::fromStdString(byId) + " → /dev/ttyUSB1");
-  EXPECT_EQ(page.StartPortCB->currentIndex(), 2);
+  ASSERT_EQ(page.startPortBox()->count(), 3);
+  EXPECT_EQ(page.startPortBox()->itemText(2), QString::fromStdString(byId) + " → /dev/ttyUSB1");
+  EXPECT_EQ(page.startPortBox()->currentIndex(), 2);
   EXPECT_EQ(page.StartSettings().port, byId);
 
-  page.StartPortCB->setCurrentIndex(0);
-  page.BtnExportSave->click();
+  page.startPortBox()->setCurrentIndex(0);
+  page.saveButton()->click();
   IniProfile ini;
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Start", "Port", "?"), "/dev/ttyUSB0");
-  page.StartPortCB->setCurrentIndex(2);
-  page.BtnExportSave->click();
+  page.startPortBox()->setCurrentIndex(2);
+  page.saveButton()->click();
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Start", "Port", "?"), byId);
 }
@@ -206,11 +197,11 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   TExpertPage& page = form->expertPage();
   const std::string traceFile = dir.file("state") + "/kr5100sk/kr5100sk-trace.log";
   EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
-  EXPECT_FALSE(page.WireTraceCB->isChecked());
-  EXPECT_EQ(page.WireTraceFile->text().toStdString(), traceFile);
+  EXPECT_FALSE(page.wireTraceCheck()->isChecked());
+  EXPECT_EQ(page.wireTraceFileLabel()->text().toStdString(), traceFile);
 
-  page.WireTraceCB->setChecked(true);
-  page.BtnExportSave->click();
+  page.wireTraceCheck()->setChecked(true);
+  page.saveButton()->click();
   IniProfile ini;
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Trace", "WireTrace", "?"), "1");
@@ -218,8 +209,8 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   EXPECT_EQ(dm->port().GetWireTrace()->path(), traceFile);
   EXPECT_TRUE(std::filesystem::exists(traceFile));
 
-  page.WireTraceCB->setChecked(false);
-  page.BtnExportSave->click();
+  page.wireTraceCheck()->setChecked(false);
+  page.saveButton()->click();
   EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
 
   // The variable switches it on, into its own file, whatever the page says.
@@ -228,7 +219,7 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   qunsetenv("KR5100SK_TRACE");
   ASSERT_NE(dm->port().GetWireTrace(), nullptr);
   EXPECT_EQ(dm->port().GetWireTrace()->path(), dir.file("env.log"));
-  EXPECT_FALSE(page.WireTraceCB->isChecked());
+  EXPECT_FALSE(page.wireTraceCheck()->isChecked());
   if (oldState.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", oldState);
 }
 

@@ -33,22 +33,22 @@ TEST(AccessibleValues, SetupAndDphPagesNameTheirValues) {
   QWidget window;
   host.window = &window;
   SetupPage setup(host, &window);
-  setup.Label_p_vyrcis->setText(QStringLiteral("KR00123"));
+  setup.fiscalMemorySerialLabel()->setText(QStringLiteral("KR00123"));
   setup.ShowCardSerial(123456);
   setup.ShowIdentity(QStringLiteral("KB5100 v2.14"));
-  setup.FlashVersion->setText(QStringLiteral("FLASH 3.07"));
-  setup.dic_label->setText(QStringLiteral("2020123456"));
+  setup.flashVersionLabel()->setText(QStringLiteral("FLASH 3.07"));
+  setup.taxIdLabel()->setText(QStringLiteral("2020123456"));
   window.show();
 
   const QStringList names = accessibleNames(window);
   for (const QString& value :
        {QStringLiteral("KR00123"), QStringLiteral("SN:123456"), QStringLiteral("KB5100 v2.14"),
-        QStringLiteral("FLASH 3.07"), QStringLiteral("2020123456"), setup.clockLabel->text()}) {
+        QStringLiteral("FLASH 3.07"), QStringLiteral("2020123456"), setup.clockValueLabel()->text()}) {
     EXPECT_TRUE(names.contains(value)) << value.toStdString();
   }
-  EXPECT_FALSE(setup.clockLabel->text().isEmpty());
+  EXPECT_FALSE(setup.clockValueLabel()->text().isEmpty());
   // The caption is still there for whoever asks what the value is.
-  auto* serial = QAccessible::queryAccessibleInterface(setup.Label_p_vyrcis);
+  auto* serial = QAccessible::queryAccessibleInterface(setup.fiscalMemorySerialLabel());
   EXPECT_FALSE(serial->text(QAccessible::Description).isEmpty());
 
   VatPage vat(host);

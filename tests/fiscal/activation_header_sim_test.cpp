@@ -38,12 +38,12 @@ TEST(ActivationAfterHeaderPage, WhatTheHeaderPageWroteIsWhatGetsActivated) {
 
   LogotypeGroup logotype(host);
   WriteFileBytes(dir.path("logotyp.bin"), std::vector<uint8_t>{0x01, 0x02, 0x03});
-  logotype.EditLogotyp->setText(QString::fromStdString(dir.path("logotyp.bin")));
+  logotype.logotypePathEdit()->setText(QString::fromStdString(dir.path("logotyp.bin")));
   session.dialogs.answer(kYes);  // "Zapísať logotyp do fiskálnej pamäte?"
   logotype.BtnSaveLogotypClick();
   HeaderPage header(host);
   header.PageShown();
-  header.Edit_p_head->setPlainText(QStringLiteral("~27~!~16~SHOP\nUlica 5"));
+  header.fiscalMemo()->setPlainText(QStringLiteral("~27~!~16~SHOP\nUlica 5"));
   session.dialogs.answer(kYes);  // "Zapísať hlavičku do fiskálnej pamäte?"
   header.BtnSave_p_headClick();
 
@@ -61,7 +61,7 @@ TEST(ActivationAfterHeaderPage, WhatTheHeaderPageWroteIsWhatGetsActivated) {
   const std::vector<uint8_t> p = session.sim().dump('P');
   EXPECT_EQ(std::vector<uint8_t>(p.begin() + 84, p.begin() + 93),
             (std::vector<uint8_t>{0xAA, 0x20, 0x26, 0x04, 0x03, 0x09, 0x05, 0xAA, 0x41}));
-  EXPECT_EQ(setup.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  EXPECT_EQ(setup.activationStateLabel()->text(), "Pamäť je aktivovaná !");
 }
 
 }  // namespace

@@ -46,24 +46,24 @@ TEST(ActivationButton, ShownInSetUpModeAndEnabledOnlyWhilePendingAndConnected) {
   {
     Rig r;
     r.window.show();
-    EXPECT_TRUE(r.page->BtnAktivuj->isVisibleTo(&r.window));
-    EXPECT_EQ(r.page->BtnAktivuj->accessibleName(), "AKTIVUJ FISKÁL");
-    EXPECT_FALSE(r.page->BtnAktivuj->isEnabled());  // nothing read yet
+    EXPECT_TRUE(r.page->aktivujButton()->isVisibleTo(&r.window));
+    EXPECT_EQ(r.page->aktivujButton()->accessibleName(), "AKTIVUJ FISKÁL");
+    EXPECT_FALSE(r.page->aktivujButton()->isEnabled());  // nothing read yet
 
     r.fillModule(false);
     r.page->BtnSetupReloadClick();
-    EXPECT_TRUE(r.page->BtnAktivuj->isEnabled());
+    EXPECT_TRUE(r.page->aktivujButton()->isEnabled());
     r.host.setConnected(false);
-    EXPECT_FALSE(r.page->BtnAktivuj->isEnabled());
+    EXPECT_FALSE(r.page->aktivujButton()->isEnabled());
     r.host.setConnected(true);
     r.host.module.fill('P', 91, std::vector<uint8_t>{0xAA, 0x41});
     r.page->BtnSetupReloadClick();
-    EXPECT_FALSE(r.page->BtnAktivuj->isEnabled());  // activated meanwhile
+    EXPECT_FALSE(r.page->aktivujButton()->isEnabled());  // activated meanwhile
   }
   {
     Rig r(/*setup=*/false);
     r.window.show();
-    EXPECT_FALSE(r.page->BtnAktivuj->isVisibleTo(&r.window));
+    EXPECT_FALSE(r.page->aktivujButton()->isVisibleTo(&r.window));
   }
 }
 
@@ -78,19 +78,19 @@ TEST(ActivationButton, ClickShowsTheDialogWithTheModulesTaxCodeAndHeader) {
     auto* dlg = qobject_cast<AktivujDlg*>(QApplication::activeModalWidget());
     if (!dlg) return;
     title = dlg->windowTitle();
-    taxCode = dlg->Edit_p_dkp->text();
-    header = dlg->Edit_p_head->toPlainText();
-    readOnly = dlg->Edit_p_head->isReadOnly();
-    wrapOff = dlg->Edit_p_head->lineWrapMode() == QPlainTextEdit::NoWrap;
-    bothBars = dlg->Edit_p_head->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
-               dlg->Edit_p_head->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    dlg->BtnCancel->click();
+    taxCode = dlg->taxCodeLabel()->text();
+    header = dlg->headerView()->toPlainText();
+    readOnly = dlg->headerView()->isReadOnly();
+    wrapOff = dlg->headerView()->lineWrapMode() == QPlainTextEdit::NoWrap;
+    bothBars = dlg->headerView()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+               dlg->headerView()->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    dlg->cancelButton()->click();
   });
   poll.start(10);
   r.page->BtnSetupReloadClick();  // as showing the page does
   r.host.module.clearLog();
-  ASSERT_TRUE(r.page->BtnAktivuj->isEnabled());
-  r.page->BtnAktivuj->click();
+  ASSERT_TRUE(r.page->aktivujButton()->isEnabled());
+  r.page->aktivujButton()->click();
   poll.stop();
 
   EXPECT_EQ(title, "Aktivácia");

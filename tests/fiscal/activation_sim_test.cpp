@@ -115,14 +115,14 @@ TEST(Activation, ActivatesWithThePcMinuteAndAVerifiedWrite) {
   EXPECT_EQ(r.prom(0, 84), identity);  // the module's records went back as they were
   EXPECT_EQ(r.passwordsSent(), 1);
   EXPECT_EQ(r.blockWrites(), 1);
-  EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
-  EXPECT_FALSE(r.page.BtnAktivuj->isEnabled());
+  EXPECT_EQ(r.page.activationStateLabel()->text(), "Pamäť je aktivovaná !");
+  EXPECT_FALSE(r.page.aktivujButton()->isEnabled());
   // The tax code stays readable and copyable, and cannot be typed into.
-  EXPECT_TRUE(r.page.Edit_p_dkp->isEnabled());
-  EXPECT_TRUE(r.page.Edit_p_dkp->isReadOnly());
+  EXPECT_TRUE(r.page.registerTaxCodeEdit()->isEnabled());
+  EXPECT_TRUE(r.page.registerTaxCodeEdit()->isReadOnly());
   EXPECT_FALSE(r.host.pending);
-  EXPECT_EQ(r.page.DateTimeSetup->date(), QDate(2026, 4, 3));
-  EXPECT_EQ(r.page.TimeSetup->time(), QTime(9, 5));
+  EXPECT_EQ(r.page.activationDateEdit()->date(), QDate(2026, 4, 3));
+  EXPECT_EQ(r.page.activationTimeEdit()->time(), QTime(9, 5));
 
   EXPECT_EQ(r.confirmations, 1);
   EXPECT_EQ(r.shownTaxCode, "88812345678901234");
@@ -208,7 +208,7 @@ TEST(Activation, EachRefusalSaysWhyAndSendsNothing) {
     EXPECT_EQ(r.passwordsSent(), 0) << c.name;
     EXPECT_EQ(r.blockWrites(), 0) << c.name;
     EXPECT_EQ(r.sim().dump('P'), before) << c.name;
-    EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated) << c.name;
+    EXPECT_EQ(r.page.activationStateLabel()->text(), kNotActivated) << c.name;
   }
 }
 
@@ -219,11 +219,11 @@ TEST(Activation, AValidDateStaysAndAnActivatedMemoryIsNotWritten) {
     r.sim().load('P', std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45}, 84);
     r.answers();
     r.page.BtnAktivujClick();
-    EXPECT_TRUE(r.page.Edit_p_dkp->isEnabled());  // the expert keeps the tax-code field
-    EXPECT_TRUE(r.page.Edit_p_dkp->isReadOnly());
+    EXPECT_TRUE(r.page.registerTaxCodeEdit()->isEnabled());  // the expert keeps the tax-code field
+    EXPECT_TRUE(r.page.registerTaxCodeEdit()->isReadOnly());
     EXPECT_EQ(r.prom(84, 9), (std::vector<uint8_t>{0xAA, 0x20, 0x09, 0x03, 0x15, 0x10, 0x45, 0xAA, 0x41}));
-    EXPECT_EQ(r.page.DateTimeSetup->date(), QDate(2009, 3, 15));  // the reload shows what the module holds
-    EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+    EXPECT_EQ(r.page.activationDateEdit()->date(), QDate(2009, 3, 15));  // the reload shows what the module holds
+    EXPECT_EQ(r.page.activationStateLabel()->text(), "Pamäť je aktivovaná !");
   }
   {
     Rig r(SimOptions{});  // the demo module is activated
@@ -232,8 +232,8 @@ TEST(Activation, AValidDateStaysAndAnActivatedMemoryIsNotWritten) {
     r.page.BtnAktivujClick();
     EXPECT_EQ(r.blockWrites(), 0);
     EXPECT_EQ(r.sim().dump('P'), before);
-    EXPECT_EQ(r.page.aktivMemLbl->text(), "Pamäť je aktivovaná !");
-    EXPECT_FALSE(r.page.BtnAktivuj->isEnabled());
+    EXPECT_EQ(r.page.activationStateLabel()->text(), "Pamäť je aktivovaná !");
+    EXPECT_FALSE(r.page.aktivujButton()->isEnabled());
   }
 }
 
@@ -252,9 +252,9 @@ TEST(Activation, TheVerificationCoversTheDateAndThePageShowsWhatTheMemoryHolds) 
   EXPECT_EQ(r.dialogs().asked().back().text, kVerifyFailed);
   EXPECT_EQ(r.dialogs().asked().back().icon, DialogIcon::Error);
   EXPECT_EQ(r.passwordsSent(), 1);
-  EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated);
+  EXPECT_EQ(r.page.activationStateLabel()->text(), kNotActivated);
   // The date record reads back with its wrong year: no PC date is shown for it.
-  EXPECT_NE(r.page.DateTimeSetup->date(), QDate(2026, 4, 3));
+  EXPECT_NE(r.page.activationDateEdit()->date(), QDate(2026, 4, 3));
 }
 
 TEST(Activation, ARecordThatDoesNotReadBackIsSpentAndNoRetryIsOffered) {
@@ -267,8 +267,8 @@ TEST(Activation, ARecordThatDoesNotReadBackIsSpentAndNoRetryIsOffered) {
   EXPECT_EQ(r.blockWrites(), 2);  // the activation (dropped), then the spent marker
   EXPECT_EQ(r.texts(), (std::vector<std::string>{kWarning, kClockQuestion, kVerifyFailed}));
   EXPECT_EQ(r.passwordsSent(), 1);
-  EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated);
-  EXPECT_EQ(r.page.DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
+  EXPECT_EQ(r.page.activationStateLabel()->text(), kNotActivated);
+  EXPECT_EQ(r.page.activationDateEdit()->text(), QString::fromUtf8(kNoActivationDateText));
 }
 
 // A block write that fails leaves the record free: the retry can work and is
@@ -286,8 +286,8 @@ TEST(Activation, AFailedWriteLeavesTheRecordFreeAndOffersTheRetry) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back().text, std::string(kPromStillFreeText) + "\n" + kPromRetryFreeQuestion);
   EXPECT_EQ(asked.back().buttons, kYes | kNo | DefaultIs(kNo));
-  EXPECT_EQ(r.page.aktivMemLbl->text(), kNotActivated);
-  EXPECT_EQ(r.page.DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
+  EXPECT_EQ(r.page.activationStateLabel()->text(), kNotActivated);
+  EXPECT_EQ(r.page.activationDateEdit()->text(), QString::fromUtf8(kNoActivationDateText));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 TEST(CompareSaveEnabling, OnlyAListWithDifferencesCanBeSaved) {
   EnsureTestApp();
   ImageCompareList list;
-  EXPECT_FALSE(list.BtnCompareSave->isEnabled()) << "nothing compared yet";
+  EXPECT_FALSE(list.saveButton()->isEnabled()) << "nothing compared yet";
 
   FieldDifference pay;
   pay.name = "Edit_e_pay2";
@@ -26,7 +26,7 @@ TEST(CompareSaveEnabling, OnlyAListWithDifferencesCanBeSaved) {
   } steps[] = {{{}, false}, {{pay}, true}, {{}, false}};
   for (const auto& step : steps) {
     list.ShowDifferences(step.differences, QStringLiteral("a.bin"));
-    EXPECT_EQ(list.BtnCompareSave->isEnabled(), step.offered) << step.differences.size();
+    EXPECT_EQ(list.saveButton()->isEnabled(), step.offered) << step.differences.size();
   }
 }
 

@@ -218,20 +218,20 @@ TEST_F(EepromBackupOnSimulator, ABackupRestoredFromTheListGivesTheModuleBack) {
               }(), MemoryImage(kEepromImageSize)).ok);
 
   page.BtnBackupsReloadClick();
-  QTreeWidget* list = page.backupList->ListBackups;
+  QTreeWidget* list = page.backupView()->tree();
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(1), "master reset");
   EXPECT_EQ(list->topLevelItem(0)->text(2), "KR00123");
-  EXPECT_EQ(page.backupList->LabelBackups->text(), "Zálohy modulu KR00123: 1");
-  page.backupList->CheckAllModules->setChecked(true);  // lists again by itself
+  EXPECT_EQ(page.backupView()->summaryLabel()->text(), "Zálohy modulu KR00123: 1");
+  page.backupView()->allModulesCheck()->setChecked(true);  // lists again by itself
   EXPECT_EQ(list->topLevelItemCount(), 2);
-  page.backupList->CheckAllModules->setChecked(false);
+  page.backupView()->allModulesCheck()->setChecked(false);
   ASSERT_EQ(list->topLevelItemCount(), 1);
-  const std::string chosen = *page.backupList->ChosenPath();
+  const std::string chosen = *page.backupView()->ChosenPath();
 
   page.BtnBackupCompareClick();
-  ASSERT_EQ(page.compareList->ListCompare->topLevelItemCount(), 1);
-  EXPECT_EQ(page.compareList->ListCompare->topLevelItem(0)->text(0), "0x0000");
+  ASSERT_EQ(page.compareView()->tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(page.compareView()->tree()->topLevelItem(0)->text(0), "0x0000");
 
   host.session.dialogs.passwordResult("JN8264XD");
   page.BtnBackupRestoreClick();
@@ -244,9 +244,9 @@ TEST_F(EepromBackupOnSimulator, ABackupRestoredFromTheListGivesTheModuleBack) {
   ASSERT_EQ(list->topLevelItemCount(), 2);
   for (int row = 0; row < 2; ++row)
     if (list->topLevelItem(row)->toolTip(0).toStdString() == chosen) list->setCurrentItem(list->topLevelItem(row));
-  ASSERT_EQ(page.backupList->ChosenPath(), chosen);
+  ASSERT_EQ(page.backupView()->ChosenPath(), chosen);
   page.BtnBackupCompareClick();
-  EXPECT_EQ(page.compareList->ListCompare->topLevelItemCount(), 0);
+  EXPECT_EQ(page.compareView()->tree()->topLevelItemCount(), 0);
 }
 
 // A picture of "Zálohy" for a look by eye: written only when KR_SCREENSHOT_DIR names a folder.

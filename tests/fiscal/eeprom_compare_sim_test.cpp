@@ -54,7 +54,7 @@ TEST_F(EepromCompareOnSimulator, ListsExactlyTheChangedFieldsAndLeavesThePagesIm
   host.session.dialogs.openResult(ChangedFile());
   page.BtnCompareClick();
 
-  QTreeWidget* list = page.compareList->ListCompare;
+  QTreeWidget* list = page.compareView()->tree();
   ASSERT_EQ(list->topLevelItemCount(), 2);
   EXPECT_EQ(list->topLevelItem(0)->text(0), "0x0407");
   EXPECT_EQ(list->topLevelItem(0)->text(1), "DPH / Zaokrúhlovanie");
@@ -68,15 +68,15 @@ TEST_F(EepromCompareOnSimulator, ListsExactlyTheChangedFieldsAndLeavesThePagesIm
   // Kept as text, the same lines as the command line prints.
   host.session.dialogs.saveResult(dir_.path("rozdiely.txt"));
   page.BtnCompareSaveClick();
-  EXPECT_EQ(SlurpFile(dir_.path("rozdiely.txt")), page.compareList->Text());
-  const std::string text = page.compareList->Text();
+  EXPECT_EQ(SlurpFile(dir_.path("rozdiely.txt")), page.compareView()->Text());
+  const std::string text = page.compareView()->Text();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 
   WriteFileBytes(dir_.path("same.bin"), ModuleImage());
   host.session.dialogs.openResult(dir_.path("same.bin"));
   page.BtnCompareClick();
   EXPECT_EQ(list->topLevelItemCount(), 0);
-  EXPECT_EQ(page.compareList->LabelCompare->text(), "FM a súbor same.bin sa nelíšia.");
+  EXPECT_EQ(page.compareView()->summaryLabel()->text(), "FM a súbor same.bin sa nelíšia.");
 }
 
 TEST_F(EepromCompareOnSimulator, AShortFileIsRefusedBeforeTheModuleIsRead) {
@@ -86,7 +86,7 @@ TEST_F(EepromCompareOnSimulator, AShortFileIsRefusedBeforeTheModuleIsRead) {
   page.BtnCompareClick();
   EXPECT_TRUE(host.session.sim().commandLog().empty());
   ASSERT_EQ(host.session.dialogs.asked().size(), 1u);
-  EXPECT_FALSE(page.compareList->HasResult());
+  EXPECT_FALSE(page.compareView()->HasResult());
 }
 
 // The command line and the window on the same module: --identify prints what
@@ -117,10 +117,10 @@ TEST_F(EepromCompareOnSimulator, TheCommandLineAgreesWithTheWindow) {
     return (key + QStringLiteral(": ") + value + QStringLiteral("\n")).toStdString();
   };
   for (const std::string& expected :
-       {line("identity", setup.FMVersion->text()), line("card_serial", setup.CID->text().mid(3)),
-        line("fiscal_serial", setup.Label_p_vyrcis->text()), line("firmware", setup.FlashVersion->text()),
-        line("activation", setup.aktivMemLbl->text()), line("dkp", setup.Edit_p_dkp->text()),
-        line("manufacturer", setup.Edit_e_manufacturer->text())})
+       {line("identity", setup.moduleVersionLabel()->text()), line("card_serial", setup.cardSerialLabel()->text().mid(3)),
+        line("fiscal_serial", setup.fiscalMemorySerialLabel()->text()), line("firmware", setup.flashVersionLabel()->text()),
+        line("activation", setup.activationStateLabel()->text()), line("dkp", setup.registerTaxCodeEdit()->text()),
+        line("manufacturer", setup.serialNumberEdit()->text())})
     EXPECT_NE(id.out.find(expected), std::string::npos) << expected << "\n" << id.out;
 
   std::vector<std::string> backup = {"--backup", dir_.path("tool.bin")};

@@ -122,20 +122,20 @@ TEST_F(EepromPageTest, RestoreWithAWrongOrCancelledPasswordSendsNothing) {
 TEST_F(EepromPageTest, ResetCounterShowsByteZeroUnsigned) {
   host.module.fill('E', 0, std::vector<uint8_t>{255});
   page.BtnResetReloadClick();
-  EXPECT_EQ(page.LabelResetCount->text(), "255");
+  EXPECT_EQ(page.resetCountLabel()->text(), "255");
 
   host.module.fill('E', 0, std::vector<uint8_t>{7});
   host.setConnected(false);
   page.BtnResetReloadClick();
-  EXPECT_EQ(page.LabelResetCount->text(), "255");
+  EXPECT_EQ(page.resetCountLabel()->text(), "255");
 }
 
 TEST_F(EepromPageTest, TheGroupsBelongToSetupModeAndTheButtonsToTheLink) {
   std::vector<QWidget*> hidden;
   for (auto& [w, a] : host.userModeControls)
     if (a == UserModeAction::Hide) hidden.push_back(w);
-  EXPECT_EQ(hidden, (std::vector<QWidget*>{page.fileGroup, page.resetGroup, page.compareList, page.backupList}));
-  EXPECT_FALSE(page.resetGroup->isHidden());
+  EXPECT_EQ(hidden, (std::vector<QWidget*>{page.fileGroupBox(), page.resetGroupBox(), page.compareView(), page.backupView()}));
+  EXPECT_FALSE(page.resetGroupBox()->isHidden());
   // The compare reads the module too, and so do the backups' compare and
   // restore and the compare list's "Zapíš vybrané".
   EXPECT_EQ(host.linkControls.size(), 8u);

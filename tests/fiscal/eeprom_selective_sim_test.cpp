@@ -43,7 +43,7 @@ class EepromSelectiveOnSimulator : public ::testing::Test {
     return e;
   }
   void Check(const QString& name) {
-    QTreeWidget* list = page.compareList->ListCompare;
+    QTreeWidget* list = page.compareView()->tree();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (list->topLevelItem(i)->text(1) == name) {
         list->topLevelItem(i)->setCheckState(1, Qt::Checked);
@@ -53,8 +53,8 @@ class EepromSelectiveOnSimulator : public ::testing::Test {
   }
   QStringList Rows() {
     QStringList rows;
-    for (int i = 0; i < page.compareList->ListCompare->topLevelItemCount(); ++i)
-      rows << page.compareList->ListCompare->topLevelItem(i)->text(1);
+    for (int i = 0; i < page.compareView()->tree()->topLevelItemCount(); ++i)
+      rows << page.compareView()->tree()->topLevelItem(i)->text(1);
     return rows;
   }
 
@@ -85,10 +85,10 @@ TEST_F(EepromSelectiveOnSimulator, OnlyTheCheckedFieldsChangeEvenBesideUnchecked
   const QStringList all = {"DPH / Zaokrúhlovanie", "Texty / Ostatné / Dátum", "Texty / Ostatné / Čas",
                            "Texty / Ostatné / Doklad", "Texty / Platidla / 2. Platidlo"};
   ASSERT_EQ(Rows(), all);
-  EXPECT_FALSE(page.compareList->BtnCompareWrite->isEnabled());
+  EXPECT_FALSE(page.compareView()->writeChosenButton()->isEnabled());
   Check("Texty / Ostatné / Dátum");
   Check("Texty / Ostatné / Čas");
-  EXPECT_TRUE(page.compareList->BtnCompareWrite->isEnabled());
+  EXPECT_TRUE(page.compareView()->writeChosenButton()->isEnabled());
 
   // Another file whose comparison could not read the module: the list, and
   // what "Zapíš vybrané" writes, stay those of the first file.
@@ -100,7 +100,7 @@ TEST_F(EepromSelectiveOnSimulator, OnlyTheCheckedFieldsChangeEvenBesideUnchecked
   page.BtnCompareClick();
   host.session.sim().faults().setSilent(false);
   ASSERT_EQ(Rows(), all);
-  EXPECT_TRUE(page.compareList->LabelCompare->text().contains("file.bin"));
+  EXPECT_TRUE(page.compareView()->summaryLabel()->text().contains("file.bin"));
 
   // The module changes in the same block after the comparison: the write must
   // not put back what the comparison read.
@@ -112,11 +112,11 @@ TEST_F(EepromSelectiveOnSimulator, OnlyTheCheckedFieldsChangeEvenBesideUnchecked
   // A wrong password sends nothing.
   host.session.sim().clearLogs();
   host.session.dialogs.passwordResult(std::string("jn8264xd"));
-  page.compareList->BtnCompareWrite->click();
+  page.compareView()->writeChosenButton()->click();
   EXPECT_TRUE(host.session.sim().commandLog().empty());
 
   host.session.dialogs.passwordResult(std::string("JN8264XD"));
-  page.compareList->BtnCompareWrite->click();
+  page.compareView()->writeChosenButton()->click();
   const std::vector<uint8_t> after = ModuleImage();
   for (size_t i = 0; i < kTransferred; ++i) ASSERT_EQ(after[i], expected[i]) << "byte " << i;
 
@@ -138,7 +138,7 @@ TEST_F(EepromSelectiveOnSimulator, OnlyTheCheckedFieldsChangeEvenBesideUnchecked
   EXPECT_EQ(backups[0].name.operation, "selective");
   // The list is built again from the module: the written fields are equal now.
   EXPECT_EQ(Rows(), (QStringList{all[0], all[3], "Neinterpretované bajty 0x18B0", all[4]}));
-  EXPECT_FALSE(page.compareList->BtnCompareWrite->isEnabled());
+  EXPECT_FALSE(page.compareView()->writeChosenButton()->isEnabled());
 }
 
 // The module refuses every block after the first: the window names what was
@@ -156,7 +156,7 @@ TEST_F(EepromSelectiveOnSimulator, AWriteThatStopsPartWayNamesTheFieldsWritten) 
 
   host.session.sim().faults().refuseEepromBlock(0x1800);
   host.session.dialogs.passwordResult(std::string("JN8264XD"));
-  page.compareList->BtnCompareWrite->click();
+  page.compareView()->writeChosenButton()->click();
   host.session.sim().faults().clear();
 
   std::vector<uint8_t> expected = before;

@@ -51,11 +51,11 @@ TEST(SetupPageOnSimulator, ShowsIdentitySerialsVersionAndActivation) {
   });
   setup.PageShown();
 
-  EXPECT_EQ(setup.Label_p_vyrcis->text(), "KR00123");
-  EXPECT_EQ(setup.CID->text(), "SN:4000000001");
+  EXPECT_EQ(setup.fiscalMemorySerialLabel()->text(), "KR00123");
+  EXPECT_EQ(setup.cardSerialLabel()->text(), "SN:4000000001");
   EXPECT_EQ(host.session.link.CardSerial.load(), 4000000001u);
-  EXPECT_EQ(setup.FlashVersion->text(), "1.2.0.3");
-  EXPECT_EQ(setup.aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  EXPECT_EQ(setup.flashVersionLabel()->text(), "1.2.0.3");
+  EXPECT_EQ(setup.activationStateLabel()->text(), "Pamäť je aktivovaná !");
   EXPECT_FALSE(host.pending);
 
   // Whatever the module holds, the page shows it.
@@ -66,16 +66,16 @@ TEST(SetupPageOnSimulator, ShowsIdentitySerialsVersionAndActivation) {
     for (size_t i = at; i < at + width - 1 && m[i] != 0; ++i) s += static_cast<char>(m[i]);
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
   };
-  EXPECT_FALSE(setup.Edit_e_manufacturer->text().isEmpty());
-  EXPECT_EQ(setup.Edit_e_manufacturer->text(), zeroText(e, 416, 32));
-  EXPECT_EQ(setup.Edit_p_dkp->text(), zeroText(p, 53, 31));
-  EXPECT_EQ(setup.dic_label->text(), zeroText(p, 5, 15));
-  EXPECT_EQ(setup.ico_label->text(), zeroText(p, 21, 15));
-  EXPECT_EQ(setup.icdph_label->text(), zeroText(p, 37, 15));
+  EXPECT_FALSE(setup.serialNumberEdit()->text().isEmpty());
+  EXPECT_EQ(setup.serialNumberEdit()->text(), zeroText(e, 416, 32));
+  EXPECT_EQ(setup.registerTaxCodeEdit()->text(), zeroText(p, 53, 31));
+  EXPECT_EQ(setup.taxIdLabel()->text(), zeroText(p, 5, 15));
+  EXPECT_EQ(setup.companyIdLabel()->text(), zeroText(p, 21, 15));
+  EXPECT_EQ(setup.vatIdLabel()->text(), zeroText(p, 37, 15));
   auto bcd = [&](size_t i) { return (p[i] >> 4) * 10 + (p[i] & 15); };
-  EXPECT_EQ(setup.DateTimeSetup->date(), QDate(100 * bcd(85) + bcd(86), bcd(87), bcd(88)));
-  EXPECT_EQ(setup.TimeSetup->time(), QTime(bcd(89), bcd(90)));
-  EXPECT_EQ(eeprom.LabelResetCount->text(), QString::number(e[0]));
+  EXPECT_EQ(setup.activationDateEdit()->date(), QDate(100 * bcd(85) + bcd(86), bcd(87), bcd(88)));
+  EXPECT_EQ(setup.activationTimeEdit()->time(), QTime(bcd(89), bcd(90)));
+  EXPECT_EQ(eeprom.resetCountLabel()->text(), QString::number(e[0]));
 }
 
 TEST(SetupPageOnSimulator, ShortRepliesShowWhatArrivedOrTheFallbackSerial) {
@@ -83,8 +83,8 @@ TEST(SetupPageOnSimulator, ShortRepliesShowWhatArrivedOrTheFallbackSerial) {
   SetupPage setup(host, &host.window);
   host.session.sim().faults().cutReplies(4, 1);  // the ESC ! v reply only
   setup.BtnISetupReloadClick();
-  EXPECT_EQ(setup.FlashVersion->text(), "1.2..");
-  EXPECT_EQ(setup.Label_p_vyrcis->text(), "KR00123");
+  EXPECT_EQ(setup.flashVersionLabel()->text(), "1.2..");
+  EXPECT_EQ(setup.fiscalMemorySerialLabel()->text(), "KR00123");
 
   TRFPort& port = host.session.port();
   const auto cardSerial = [&port]() {
@@ -120,10 +120,10 @@ TEST(SetupPageOnSimulator, ModuleSetupWriteChangesOnlyTheChosenBytes) {
   setup.BtnISetupReloadClick();
   const std::vector<uint8_t> before = host.session.sim().dump('E');
 
-  setup.Check_e_testbit->setChecked(!setup.Check_e_testbit->isChecked());
-  setup.Check_e_uzavierky->setChecked(!setup.Check_e_uzavierky->isChecked());
-  setup.Combo_e_baud->setCurrentText("115 200");
-  setup.Edit_e_id_kb6100->setValue(77);
+  setup.testModeCheck()->setChecked(!setup.testModeCheck()->isChecked());
+  setup.extendedClosingsCheck()->setChecked(!setup.extendedClosingsCheck()->isChecked());
+  setup.baudBox()->setCurrentText("115 200");
+  setup.moduleIdBox()->setValue(77);
   setup.BtnISetupSaveClick();
 
   const std::vector<uint8_t> after = host.session.sim().dump('E');
@@ -132,10 +132,10 @@ TEST(SetupPageOnSimulator, ModuleSetupWriteChangesOnlyTheChosenBytes) {
     if (i >= 928 && i <= 936) continue;
     ASSERT_EQ(after[i], before[i]) << "byte " << i;
   }
-  EXPECT_EQ(after[928], setup.Check_e_testbit->isChecked() ? 1 : 0);
+  EXPECT_EQ(after[928], setup.testModeCheck()->isChecked() ? 1 : 0);
   EXPECT_EQ(after[930], before[930]);
   EXPECT_EQ(after[931], 2);
-  EXPECT_EQ(after[933], setup.Check_e_uzavierky->isChecked() ? 1 : 0);
+  EXPECT_EQ(after[933], setup.extendedClosingsCheck()->isChecked() ? 1 : 0);
   EXPECT_EQ(after[935], 77);
   EXPECT_EQ(after[929], before[929]);
   EXPECT_EQ(after[932], before[932]);
@@ -243,7 +243,7 @@ TEST(MasterResetOnSimulator, AsksFirstAndReportsFromTheCounter) {
     EXPECT_EQ(host.session.sim().dump('E')[0], before + c.counted) << c.name;
     if (c.statusText) {
       EXPECT_TRUE(WaitUntil([&] { return host.session.label.saw(c.statusText); })) << c.name;
-      EXPECT_EQ(page.LabelResetCount->text().toInt(), before + c.counted) << c.name;
+      EXPECT_EQ(page.resetCountLabel()->text().toInt(), before + c.counted) << c.name;
     }
     EXPECT_FALSE(c.counted == 0 && host.session.label.saw("Zápis v poriadku")) << c.name;
   }
@@ -275,7 +275,7 @@ TEST(ChangeLogOnSimulator, AShortLastPieceEndsAtOnceAFullOneAfterTheTimeOut) {
     const auto start = std::chrono::steady_clock::now();
     page.Btn_reloadlogClick();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(page.Memo_e_log->toPlainText().toStdString(), log);
+    EXPECT_EQ(page.logMemo()->toPlainText().toStdString(), log);
     if (c.waitsForTimeOut)
       EXPECT_GE(took, std::chrono::milliseconds(1500)) << c.length;
     else
@@ -286,11 +286,11 @@ TEST(ChangeLogOnSimulator, AShortLastPieceEndsAtOnceAFullOneAfterTheTimeOut) {
 TEST(ChangeLogOnSimulator, NothingIsSentWhileTheModuleIsNotConnected) {
   SimPageHost host;
   ChangeLogPage page(host);
-  page.Memo_e_log->setPlainText("kept");
+  page.logMemo()->setPlainText("kept");
   host.session.owner.SetModuleConnected(false);
   host.session.sim().clearLogs();
   page.PageShown();
-  EXPECT_EQ(page.Memo_e_log->toPlainText(), "kept");
+  EXPECT_EQ(page.logMemo()->toPlainText(), "kept");
   EXPECT_TRUE(host.session.sim().wireLog().empty());
 }
 

@@ -58,32 +58,32 @@ class HeaderPageTest : public ::testing::Test {
 
 TEST_F(HeaderPageTest, ShowsBothHeadersTheUnderlineAndThePrinterInit) {
   page.PageShown();
-  EXPECT_EQ(page.lbl_p_head->text(), "1/1");
-  EXPECT_EQ(page.lbl_p_head->accessibleName(), "1/1");
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), "FISKAL");
-  EXPECT_EQ(page.Edit_e_head->toPlainText(), "Obchod ABC\n~27~E");
-  EXPECT_EQ(page.Edit_e_symbol_head->text(), "=");
-  EXPECT_EQ(page.Edit_e_long_underline_head->text(), " 40");
-  EXPECT_EQ(page.Edit_e_prn_init->text(), "~27~@");
-  EXPECT_TRUE(page.Check_e_gr_head->isChecked());
+  EXPECT_EQ(page.slotCounter()->text(), "1/1");
+  EXPECT_EQ(page.slotCounter()->accessibleName(), "1/1");
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), "FISKAL");
+  EXPECT_EQ(page.supplementalMemo()->toPlainText(), "Obchod ABC\n~27~E");
+  EXPECT_EQ(page.underlineSymbolEdit()->text(), "=");
+  EXPECT_EQ(page.underlineLengthEdit()->text(), " 40");
+  EXPECT_EQ(page.printerInitEdit()->text(), "~27~@");
+  EXPECT_TRUE(page.printLogoCheck()->isChecked());
   EXPECT_FALSE(page.HeaderChanged());
-  EXPECT_TRUE(page.BtnHeadSave->isEnabled());
+  EXPECT_TRUE(page.supplementalSaveButton()->isEnabled());
 
-  page.Edit_e_long_underline_head->setText("5");
+  page.underlineLengthEdit()->setText("5");
   EXPECT_TRUE(page.HeaderChanged());
 }
 
 TEST_F(HeaderPageTest, FreeSlotShowsEmptyAndAnUnusableSlotChangesNothing) {
   host.module.fill('P', 512, Bytes{0x00});
   page.BtnReload_p_headClick();
-  EXPECT_EQ(page.lbl_p_head->text(), "0/1");
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), "");
+  EXPECT_EQ(page.slotCounter()->text(), "0/1");
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), "");
 
-  page.Edit_p_head->setPlainText("typed");
+  page.fiscalMemo()->setPlainText("typed");
   host.module.fill('P', 512, Bytes{0x1A});
   page.BtnReload_p_headClick();
-  EXPECT_EQ(page.lbl_p_head->text(), "0/1");
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), "typed");
+  EXPECT_EQ(page.slotCounter()->text(), "0/1");
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), "typed");
 }
 
 TEST_F(HeaderPageTest, UneditedRecordsGoBackByteForByte) {
@@ -95,9 +95,9 @@ TEST_F(HeaderPageTest, UneditedRecordsGoBackByteForByte) {
     host.module.fill('E', 9731, Bytes{'A', 0xA0, 'b', 0x0A, 'c', 0x81, 0x7E, 0x03});
     host.module.fill('E', 31951, Bytes{0x00, 0x09, 0x1B, 0xA0, 0x03, 'x'});
     page.PageShown();
-    EXPECT_EQ(page.Edit_e_prn_init->text(), "~27~\u00A0");  // 0xA0 as code page 1250 shows it
+    EXPECT_EQ(page.printerInitEdit()->text(), "~27~\u00A0");  // 0xA0 as code page 1250 shows it
     const Bytes before = host.module.memory('E');
-    page.Edit_e_long_underline_head->setText(" 41");
+    page.underlineLengthEdit()->setText(" 41");
     page.Save();  // waits for its writes
     expectOnlyChanged(before, {{9715, 9716}});
     EXPECT_EQ(host.module.bytes('E', 9715, 1), Bytes{41});
@@ -110,8 +110,8 @@ TEST_F(HeaderPageTest, PrinterInitIsShownWholeBeyondItsTypingLimit) {
   init.push_back(0x03);
   host.module.fill('E', 31951, init);
   page.PageShown();
-  EXPECT_EQ(page.Edit_e_prn_init->text().size(), 160);
-  page.Edit_e_prn_init->setText(page.Edit_e_prn_init->text());  // edited, same text
+  EXPECT_EQ(page.printerInitEdit()->text().size(), 160);
+  page.printerInitEdit()->setText(page.printerInitEdit()->text());  // edited, same text
   page.Save();
   EXPECT_EQ(host.module.bytes('E', 31951, init.size()), init);
 }
@@ -119,9 +119,9 @@ TEST_F(HeaderPageTest, PrinterInitIsShownWholeBeyondItsTypingLimit) {
 TEST_F(HeaderPageTest, EditedRecordsArePackedAndTheLengthCounted) {
   page.PageShown();
   const Bytes before = host.module.memory('E');
-  page.Edit_e_head->setPlainText("Nový\nriadok");
-  page.Edit_e_symbol_head->setText("");
-  page.Edit_e_prn_init->setText("~27~@~0~");
+  page.supplementalMemo()->setPlainText("Nový\nriadok");
+  page.underlineSymbolEdit()->setText("");
+  page.printerInitEdit()->setText("~27~@~0~");
   page.Save();
   EXPECT_EQ(host.module.bytes('E', 9731, 15), Of("Nov\xFD\r\nriadok\r\n\x03"));
   EXPECT_EQ(host.module.bytes('E', 9712, 1), Bytes{0});
@@ -134,19 +134,19 @@ TEST_F(HeaderPageTest, BadFieldsAreRefusedWithTheirTexts) {
   page.PageShown();
   const Bytes before = host.module.memory('E');
 
-  page.Edit_e_long_underline_head->setText("   ");
+  page.underlineLengthEdit()->setText("   ");
   page.Save();
-  page.Edit_e_long_underline_head->setText("300");
+  page.underlineLengthEdit()->setText("300");
   page.Save();
-  page.Edit_e_long_underline_head->setText("12");
-  page.Edit_e_head->setPlainText("~999~");
+  page.underlineLengthEdit()->setText("12");
+  page.supplementalMemo()->setPlainText("~999~");
   page.Save();
   EXPECT_EQ(host.module.memory('E'), before);
   EXPECT_TRUE(saw("Nesprávny príkaz !"));
 
   // The header part is written before the printer init is packed.
-  page.Edit_e_head->setPlainText("OK");
-  page.Edit_e_prn_init->setText("~27");
+  page.supplementalMemo()->setPlainText("OK");
+  page.printerInitEdit()->setText("~27");
   page.Save();
   EXPECT_TRUE(saw("Nesprávny príkaz !eprn"));
   EXPECT_EQ(host.module.bytes('E', 9731, 5), Of("OK\r\n\x03"));
@@ -156,8 +156,8 @@ TEST_F(HeaderPageTest, BadFieldsAreRefusedWithTheirTexts) {
 TEST_F(HeaderPageTest, NoSaveBeforeTheSupplementalHeaderWasRead) {
   host.module.failAt(9728);  // block 19 of the supplemental header
   page.PageShown();
-  EXPECT_FALSE(page.BtnHeadSave->isEnabled());
-  EXPECT_FALSE(page.BtnGrHeadOdstranit->isEnabled());
+  EXPECT_FALSE(page.supplementalSaveButton()->isEnabled());
+  EXPECT_FALSE(page.logoRemoveButton()->isEnabled());
   const Bytes before = host.module.memory('E');
   page.Save();
   page.BtnGrHeadOdstranitClick();
@@ -168,47 +168,47 @@ TEST_F(HeaderPageTest, PridajAppendsTheChosenSequence) {
   host.sequenceNames = {"Dvojitá výška", "Rez"};
   host.sequenceTexts = {"~27~!~16~", "~29~V~1~"};
   HeaderPage withSequences(host);
-  EXPECT_TRUE(withSequences.BtnAddHeadSeqProm->isEnabled());
-  EXPECT_TRUE(withSequences.BtnAddHeadSeq->isEnabled());
-  withSequences.Edit_p_head->setPlainText("A\nB");
-  withSequences.zComboBoxHeadProm->setCurrentIndex(1);
-  withSequences.BtnAddHeadSeqProm->click();
-  EXPECT_EQ(withSequences.Edit_p_head->toPlainText(), "A\nB~29~V~1~");
-  withSequences.BtnAddHeadSeq->click();
-  EXPECT_EQ(withSequences.Edit_e_head->toPlainText(), "~27~!~16~");
+  EXPECT_TRUE(withSequences.fiscalAddSequenceButton()->isEnabled());
+  EXPECT_TRUE(withSequences.supplementalAddSequenceButton()->isEnabled());
+  withSequences.fiscalMemo()->setPlainText("A\nB");
+  withSequences.fiscalSequenceBox()->setCurrentIndex(1);
+  withSequences.fiscalAddSequenceButton()->click();
+  EXPECT_EQ(withSequences.fiscalMemo()->toPlainText(), "A\nB~29~V~1~");
+  withSequences.supplementalAddSequenceButton()->click();
+  EXPECT_EQ(withSequences.supplementalMemo()->toPlainText(), "~27~!~16~");
 
   host.sequenceNames = {""};  // the placeholder of an empty list
   host.sequenceTexts = {""};
   HeaderPage placeholder(host);
   // Nothing to add: "Pridaj" is not offered.
-  EXPECT_FALSE(placeholder.BtnAddHeadSeqProm->isEnabled());
-  EXPECT_FALSE(placeholder.BtnAddHeadSeq->isEnabled());
-  placeholder.BtnAddHeadSeq->click();
-  EXPECT_EQ(placeholder.Edit_e_head->toPlainText(), "");
+  EXPECT_FALSE(placeholder.fiscalAddSequenceButton()->isEnabled());
+  EXPECT_FALSE(placeholder.supplementalAddSequenceButton()->isEnabled());
+  placeholder.supplementalAddSequenceButton()->click();
+  EXPECT_EQ(placeholder.supplementalMemo()->toPlainText(), "");
 }
 
 TEST_F(HeaderPageTest, TextFilesLoadAndSaveTheMemo) {
   ScratchDir dir("kr-header-page");
   page.PageShown();
-  page.Edit_e_head->setPlainText("~27~E Žilina\n\nkoniec");
+  page.supplementalMemo()->setPlainText("~27~E Žilina\n\nkoniec");
   host.dialogs.saveResult(dir.path("head.txt"));
-  page.BitBtn8Click();
+  page.saveSupplementalHeaderFile();
   EXPECT_EQ(ReadFileBytes(dir.path("head.txt")), Of("~27~E \x8Eilina\r\n\r\nkoniec\r\n"));
 
   host.dialogs.openResult(dir.path("head.txt"));
-  page.btn1Click();
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), page.Edit_e_head->toPlainText());
+  page.loadFiscalHeaderFile();
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), page.supplementalMemo()->toPlainText());
   EXPECT_TRUE(page.HeaderChanged());
 
   WriteFileBytes(dir.path("unix.txt"), Of("a\nb\n"));
   host.dialogs.openResult(dir.path("unix.txt"));
-  page.BitBtn5Click();
-  EXPECT_EQ(page.Edit_e_head->toPlainText(), "a\nb");
+  page.loadSupplementalHeaderFile();
+  EXPECT_EQ(page.supplementalMemo()->toPlainText(), "a\nb");
 
   host.dialogs.openResult(dir.path("missing.txt"));
-  page.BitBtn5Click();
+  page.loadSupplementalHeaderFile();
   host.dialogs.saveResult(dir.path("no/folder.txt"));
-  page.btn5Click();
+  page.saveFiscalHeaderFile();
   const auto asked = host.dialogs.asked();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].text, "! Nemôžem otvoriť daný soubor !");
@@ -217,7 +217,7 @@ TEST_F(HeaderPageTest, TextFilesLoadAndSaveTheMemo) {
     EXPECT_EQ(a.icon, DialogIcon::Error);
     EXPECT_EQ(a.buttons, unsigned{kAbort});
   }
-  EXPECT_EQ(page.Edit_e_head->toPlainText(), "a\nb");
+  EXPECT_EQ(page.supplementalMemo()->toPlainText(), "a\nb");
 }
 
 // A header typed in a Linux editor (UTF-8) shows as typed and reaches the
@@ -227,8 +227,8 @@ TEST_F(HeaderPageTest, Utf8TextFileShowsAsTypedAndIsStoredInCodePage1250) {
   page.PageShown();
   WriteFileBytes(dir.path("utf8.txt"), Of("Kaviare\xC5\x88 \xC5\xBDlt\xC3\xBD\n~27~E\n"));
   host.dialogs.openResult(dir.path("utf8.txt"));
-  page.BitBtn5Click();
-  EXPECT_EQ(page.Edit_e_head->toPlainText(), QStringLiteral("Kaviareň Žltý\n~27~E"));
+  page.loadSupplementalHeaderFile();
+  EXPECT_EQ(page.supplementalMemo()->toPlainText(), QStringLiteral("Kaviareň Žltý\n~27~E"));
 
   page.BtnHeadSaveClick();
   const Bytes stored = host.module.memory('E');
@@ -236,13 +236,13 @@ TEST_F(HeaderPageTest, Utf8TextFileShowsAsTypedAndIsStoredInCodePage1250) {
             Of("Kaviare\xF2 \x8Elt\xFD\r\n\x1B" "E\r\n\x03"));
 
   host.dialogs.saveResult(dir.path("back.txt"));
-  page.BitBtn8Click();
+  page.saveSupplementalHeaderFile();
   EXPECT_EQ(ReadFileBytes(dir.path("back.txt")), Of("Kaviare\xF2 \x8Elt\xFD\r\n~27~E\r\n"));
 }
 
 TEST_F(HeaderPageTest, LeavingWithChangesOffersTheSupplementalSave) {
   page.PageShown();
-  page.Edit_e_symbol_head->setText("*");
+  page.underlineSymbolEdit()->setText("*");
   host.dialogs.answer(kYes);
   page.Leave();
   ASSERT_EQ(host.dialogs.asked().size(), 1u);
@@ -257,15 +257,15 @@ TEST_F(HeaderPageTest, GraphicLogoWritesTheFileAndRemovesIt) {
   for (size_t i = 0; i < logo.size(); ++i) logo[i] = static_cast<uint8_t>(i ^ 0x5A);
   WriteFileBytes(dir.path("logo.bin"), logo);
   host.dialogs.openResult(dir.path("logo.bin"));
-  page.GrHeadLoadFrom->click();
-  EXPECT_EQ(page.Edit_gr_path->text().toStdString(), dir.path("logo.bin"));
+  page.logoLoadButton()->click();
+  EXPECT_EQ(page.logoPathEdit()->text().toStdString(), dir.path("logo.bin"));
   EXPECT_EQ(host.dialogs.lastRequest().defaultExtension, "bin");
 
   const Bytes before = host.module.memory('E');
-  page.Check_e_gr_head->setChecked(false);
+  page.printLogoCheck()->setChecked(false);
   host.module.clearLog();
   host.transfer.TransferDone.store(false);
-  page.BtnGrHeadSave->click();  // returns at once; the write runs on
+  page.logoSaveButton()->click();  // returns at once; the write runs on
   ASSERT_TRUE(host.waitTransferIdle());
   EXPECT_EQ(host.module.writes(), (std::vector<uint32_t>{13312, 13824}));
   EXPECT_EQ(host.module.bytes('E', 13315, 3), (Bytes{0, 0x03, 0xE8}));
@@ -273,7 +273,7 @@ TEST_F(HeaderPageTest, GraphicLogoWritesTheFileAndRemovesIt) {
   expectOnlyChanged(before, {{13315, 14318}});
 
   host.transfer.TransferDone.store(false);
-  page.BtnGrHeadOdstranit->click();
+  page.logoRemoveButton()->click();
   ASSERT_TRUE(host.waitTransferIdle());
   EXPECT_EQ(host.module.bytes('E', 13315, 4), (Bytes{0, 0, 0, logo[0]}));
 }
@@ -285,7 +285,7 @@ TEST_F(HeaderPageTest, LogoFilesThatCannotBeStoredChangeNothing) {
   const Bytes before = host.module.memory('E');
   host.module.clearLog();
   for (const std::string name : {"big.bin", "missing.bin"}) {
-    page.Edit_gr_path->setText(QString::fromStdString(dir.path(name)));
+    page.logoPathEdit()->setText(QString::fromStdString(dir.path(name)));
     page.BtnGrHeadSaveClick();
   }
   EXPECT_TRUE(saw("! Chyba uloženia !"));

@@ -80,10 +80,10 @@ class FreshHeaderOnSimulator : public HeaderOnSimulator {
 TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlotAfterItsQuestion) {
   HeaderPage page(host);
   page.PageShown();
-  EXPECT_EQ(page.lbl_p_head->text(), "0/1");
+  EXPECT_EQ(page.slotCounter()->text(), "0/1");
   const Bytes before = session.sim().dump('P');
 
-  page.Edit_p_head->setPlainText("~27~!~16~SHOP\nUlica 5");
+  page.fiscalMemo()->setPlainText("~27~!~16~SHOP\nUlica 5");
   session.sim().clearLogs();
   session.dialogs.answer(kYes);
   page.BtnSave_p_headClick();
@@ -91,7 +91,7 @@ TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlotAfterItsQuestion) 
   const auto question = session.dialogs.asked()[0];
   EXPECT_EQ(question.text, FiscalHeaderWriteQuestion("~27~!~16~SHOP", false));
   EXPECT_EQ(question.buttons, kYes | kNo | DefaultIs(kNo));
-  EXPECT_EQ(page.lbl_p_head->text(), "1/1");
+  EXPECT_EQ(page.slotCounter()->text(), "1/1");
   EXPECT_FALSE(page.HeaderChanged());
 
   const Bytes packed = Of("\xAA\x1B!\x10SHOP\r\nUlica 5\r\n\x03");
@@ -103,7 +103,7 @@ TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlotAfterItsQuestion) 
 
   page.BtnReload_p_headClick();  // answered after everything sent before it
   EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 1);
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), "~27~!~16~SHOP\nUlica 5");
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), "~27~!~16~SHOP\nUlica 5");
 }
 
 // Enter alone on the question writes nothing; the question over a valid
@@ -111,8 +111,8 @@ TEST_F(FreshHeaderOnSimulator, FiscalHeaderGoesIntoTheFreeSlotAfterItsQuestion) 
 TEST_F(HeaderOnSimulator, EnterAloneWritesNothingAndAnOverwriteSaysWhatItSpends) {
   HeaderPage page(host);
   page.PageShown();
-  EXPECT_EQ(page.lbl_p_head->text(), "1/1");
-  page.Edit_p_head->setPlainText("Iny obchod\nUlica 7");
+  EXPECT_EQ(page.slotCounter()->text(), "1/1");
+  page.fiscalMemo()->setPlainText("Iny obchod\nUlica 7");
   const Bytes before = session.sim().dump('P');
   session.sim().clearLogs();
   page.BtnSave_p_headClick();  // unanswered: the box's default
@@ -122,14 +122,14 @@ TEST_F(HeaderOnSimulator, EnterAloneWritesNothingAndAnOverwriteSaysWhatItSpends)
   ASSERT_EQ(session.dialogs.asked().size(), 1u);
   EXPECT_EQ(session.dialogs.asked()[0].text, FiscalHeaderWriteQuestion("Iny obchod", true));
   EXPECT_NE(session.dialogs.asked()[0].text.find("zostáva 0 z 1"), std::string::npos);
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), "Iny obchod\nUlica 7");  // the edit stays
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), "Iny obchod\nUlica 7");  // the edit stays
 }
 
 TEST_F(FreshHeaderOnSimulator, SpentSlotWritesNothingLogsNothingAndSaysSo) {
   session.sim().load('P', {0x1A}, 512);
   HeaderPage page(host);
   page.PageShown();
-  page.Edit_p_head->setPlainText("novy");
+  page.fiscalMemo()->setPlainText("novy");
   const Bytes before = session.sim().dump('P');
   session.sim().clearLogs();
   page.BtnSave_p_headClick();
@@ -147,7 +147,7 @@ TEST_F(FreshHeaderOnSimulator, SpentSlotWritesNothingLogsNothingAndSaysSo) {
 TEST_F(FreshHeaderOnSimulator, FailedVerificationSpendsTheSlotSaysSoAndLogsNoChange) {
   HeaderPage page(host);
   page.PageShown();
-  page.Edit_p_head->setPlainText("HLAVICKA");
+  page.fiscalMemo()->setPlainText("HLAVICKA");
   session.sim().faults().dropPromWrites(3);  // the record's blocks are acknowledged, not kept
   session.dialogs.answer(kYes);
   session.sim().clearLogs();
@@ -160,7 +160,7 @@ TEST_F(FreshHeaderOnSimulator, FailedVerificationSpendsTheSlotSaysSoAndLogsNoCha
   EXPECT_EQ(asked[1].buttons, unsigned{kOk});
   EXPECT_EQ(session.sim().dump('P')[512], 0x1A);  // spent for good
   EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 0);
-  EXPECT_NE(page.lbl_p_head->text(), "1/1");
+  EXPECT_NE(page.slotCounter()->text(), "1/1");
 }
 
 // The second block of the header fails for good: the marker's block never
@@ -169,7 +169,7 @@ TEST_F(FreshHeaderOnSimulator, FailedVerificationSpendsTheSlotSaysSoAndLogsNoCha
 TEST_F(FreshHeaderOnSimulator, SecondBlockFailingLeavesNoValidHeaderAndSaysSo) {
   HeaderPage page(host);
   page.PageShown();
-  page.Edit_p_head->setPlainText(QString(600, QLatin1Char('H')));  // over three blocks
+  page.fiscalMemo()->setPlainText(QString(600, QLatin1Char('H')));  // over three blocks
   session.sim().faults().failPromWriteAfter(1);
   session.dialogs.answer(kYes);
   session.sim().clearLogs();
@@ -181,7 +181,7 @@ TEST_F(FreshHeaderOnSimulator, SecondBlockFailingLeavesNoValidHeaderAndSaysSo) {
   EXPECT_EQ(asked[1].text, std::string(kPromStillFreeText) + "\n" + kPromRetryFreeQuestion);
   EXPECT_EQ(asked[1].buttons, kYes | kNo | DefaultIs(kNo));
   EXPECT_EQ(commandsStartingWith("ESC l Hlavicka"), 0);
-  EXPECT_EQ(page.lbl_p_head->text(), "0/1");
+  EXPECT_EQ(page.slotCounter()->text(), "0/1");
   EXPECT_TRUE(page.fiscalHeaderUnsaved());  // the text is still there to write again
 }
 
@@ -199,7 +199,7 @@ TEST_F(HeaderOnSimulator, AHeaderReadFromTheLastModuleIsNeverWrittenToTheNext) {
   const Bytes before = session.sim().dump('P');
   session.sim().clearLogs();
   page.BtnSave_p_headClick();
-  page.Edit_e_symbol_head->setText("#");
+  page.underlineSymbolEdit()->setText("#");
   page.BtnHeadSaveClick();  // the supplemental header too belongs to the last module
   EXPECT_TRUE(blockWrites().empty());
   EXPECT_TRUE(session.dialogs.asked().empty());
@@ -207,7 +207,7 @@ TEST_F(HeaderOnSimulator, AHeaderReadFromTheLastModuleIsNeverWrittenToTheNext) {
 
   page.ReloadVisible();  // what the window runs after the connection
   EXPECT_TRUE(page.fiscalHeaderReadOnThisConnection());
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), "DRUHY MODUL");
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), "DRUHY MODUL");
 }
 
 // Leaving with an edited fiscal header: the question says what its Yes saves,
@@ -215,8 +215,8 @@ TEST_F(HeaderOnSimulator, AHeaderReadFromTheLastModuleIsNeverWrittenToTheNext) {
 TEST_F(HeaderOnSimulator, LeavingKeepsAFiscalHeaderEditAndSaysWhatIsSaved) {
   HeaderPage page(host);
   page.PageShown();
-  page.Edit_p_head->setPlainText("Zmenena hlavicka");
-  page.Edit_e_symbol_head->setText("*");
+  page.fiscalMemo()->setPlainText("Zmenena hlavicka");
+  page.underlineSymbolEdit()->setText("*");
   session.dialogs.answer(kYes);
   page.Leave();
   ASSERT_EQ(session.dialogs.asked().size(), 1u);
@@ -226,19 +226,19 @@ TEST_F(HeaderOnSimulator, LeavingKeepsAFiscalHeaderEditAndSaysWhatIsSaved) {
   EXPECT_EQ(session.sim().dump('E')[9712], '*');
 
   page.PageShown();
-  EXPECT_EQ(page.Edit_p_head->toPlainText(), "Zmenena hlavicka");
+  EXPECT_EQ(page.fiscalMemo()->toPlainText(), "Zmenena hlavicka");
   page.BtnReload_p_headClick();  // asked for: the module's header again
-  EXPECT_NE(page.Edit_p_head->toPlainText(), "Zmenena hlavicka");
+  EXPECT_NE(page.fiscalMemo()->toPlainText(), "Zmenena hlavicka");
 }
 
 TEST_F(HeaderOnSimulator, SupplementalHeaderUnderlineAndPrinterInitChangeOnlyTheirBytes) {
   HeaderPage page(host);
   page.PageShown();
   const Bytes before = session.sim().dump('E');
-  page.Edit_e_head->setPlainText("Doplnok");
-  page.Edit_e_symbol_head->setText("=");
-  page.Edit_e_long_underline_head->setText("40");
-  page.Edit_e_prn_init->setText("~27~@~1~");
+  page.supplementalMemo()->setPlainText("Doplnok");
+  page.underlineSymbolEdit()->setText("=");
+  page.underlineLengthEdit()->setText("40");
+  page.printerInitEdit()->setText("~27~@~1~");
   page.BtnHeadSaveClick();
 
   const Bytes e = session.sim().dump('E');
@@ -253,7 +253,7 @@ TEST_F(HeaderOnSimulator, SupplementalHeaderUnderlineAndPrinterInitChangeOnlyThe
 TEST_F(HeaderOnSimulator, ASuccessfulSaveLeavesNothingToAskAbout) {
   HeaderPage page(host);
   page.PageShown();
-  page.Edit_e_head->setPlainText("Doplnok");
+  page.supplementalMemo()->setPlainText("Doplnok");
   page.BtnHeadSaveClick();
   session.sim().clearLogs();
   EXPECT_FALSE(page.leavePromptDue());
@@ -263,8 +263,8 @@ TEST_F(HeaderOnSimulator, ASuccessfulSaveLeavesNothingToAskAbout) {
 
   // An edit of the fiscal header is not saved by that button: it still counts.
   page.PageShown();
-  page.Edit_p_head->setPlainText("FISKAL 2");
-  page.Edit_e_head->setPlainText("Doplnok 2");
+  page.fiscalMemo()->setPlainText("FISKAL 2");
+  page.supplementalMemo()->setPlainText("Doplnok 2");
   page.BtnHeadSaveClick();
   EXPECT_TRUE(page.leavePromptDue());
 }
@@ -277,8 +277,8 @@ TEST_F(HeaderOnSimulator, AHeaderTooLongForItsRecordIsRefusedWithNothingWritten)
   while (file.size() < 500000) file += "Riadok hlavicky " + std::to_string(file.size()) + "\r\n";
   WriteFileBytes(dir.path("long.txt"), Of(file));
   session.dialogs.openResult(dir.path("long.txt"));
-  page.BitBtn5Click();
-  ASSERT_GT(page.Edit_e_head->blockCount(), 1000);
+  page.loadSupplementalHeaderFile();
+  ASSERT_GT(page.supplementalMemo()->blockCount(), 1000);
   const Bytes before = session.sim().dump('E');
   session.sim().clearLogs();
 
@@ -293,10 +293,10 @@ TEST_F(HeaderOnSimulator, AHeaderTooLongForItsRecordIsRefusedWithNothingWritten)
   EXPECT_FALSE(session.label.saw("Zápis v poriadku"));
 
   // The same for the fiscal header and the printer init.
-  page.Edit_e_head->setPlainText("kratka");
-  page.Edit_e_prn_init->setText(QString(60, QLatin1Char('p')));
+  page.supplementalMemo()->setPlainText("kratka");
+  page.printerInitEdit()->setText(QString(60, QLatin1Char('p')));
   page.BtnHeadSaveClick();
-  page.Edit_p_head->setPlainText(QString(1600, QLatin1Char('f')));
+  page.fiscalMemo()->setPlainText(QString(1600, QLatin1Char('f')));
   page.BtnSave_p_headClick();
   EXPECT_TRUE(WaitUntil([&] {
     const auto t = session.label.texts();
@@ -309,7 +309,7 @@ TEST_F(HeaderOnSimulator, AHeaderTooLongForItsRecordIsRefusedWithNothingWritten)
   // A file over the reader's limit says so.
   WriteFileBytes(dir.path("huge.txt"), Bytes(kMaxHeaderFileBytes + 1, 'a'));
   session.dialogs.openResult(dir.path("huge.txt"));
-  page.BitBtn5Click();
+  page.loadSupplementalHeaderFile();
   ASSERT_FALSE(session.dialogs.asked().empty());
   EXPECT_EQ(session.dialogs.asked().back().text, "Súbor je príliš veľký (viac ako 1048576 bajtov).");
 }
@@ -320,12 +320,12 @@ TEST_F(HeaderOnSimulator, GraphicLogoIsWrittenWhileTheWindowGoesOn) {
   Bytes logo(1000);
   for (size_t i = 0; i < logo.size(); ++i) logo[i] = static_cast<uint8_t>(255 - i % 251);
   WriteFileBytes(dir.path("logo.bin"), logo);
-  page.Edit_gr_path->setText(QString::fromStdString(dir.path("logo.bin")));
-  page.Check_e_gr_head->setChecked(true);
+  page.logoPathEdit()->setText(QString::fromStdString(dir.path("logo.bin")));
+  page.printLogoCheck()->setChecked(true);
   const Bytes before = session.sim().dump('E');
   session.sim().clearLogs();
   const int waited = session.waitBox.shown();
-  page.BtnGrHeadSave->click();
+  page.logoSaveButton()->click();
   EXPECT_EQ(session.waitBox.shown(), waited);  // no wait box: the click returned at once
 
   ASSERT_TRUE(WaitUntil([&] { return session.label.saw("Zápis v poriadku"); }, seconds(30)));
@@ -344,7 +344,7 @@ class LogotypeOnSimulator : public FreshHeaderOnSimulator {
   }
   void write(const Bytes& file) {
     WriteFileBytes(dir.path("logotyp.bin"), file);
-    group.EditLogotyp->setText(QString::fromStdString(dir.path("logotyp.bin")));
+    group.logotypePathEdit()->setText(QString::fromStdString(dir.path("logotyp.bin")));
     group.BtnSaveLogotypClick();
   }
   LogotypeGroup group{host};
@@ -372,7 +372,7 @@ TEST_F(LogotypeOnSimulator, StoresAtMost1021BytesWithTheirLengthAfterItsQuestion
 
 TEST_F(LogotypeOnSimulator, EmptyFileSpentSlotAndVanishedFileChangeNothing) {
   session.sim().clearLogs();
-  group.EditLogotyp->setText(QString::fromStdString(dir.path("gone.bin")));
+  group.logotypePathEdit()->setText(QString::fromStdString(dir.path("gone.bin")));
   group.BtnSaveLogotypClick();
   EXPECT_TRUE(WaitUntil([&] { return session.label.saw("! Chyba uloženia !"); }));
   EXPECT_TRUE(session.sim().commandLog().empty());  // not even read
@@ -408,11 +408,11 @@ TEST(LogotypeGroupTest, ListEntriesFillThePath) {
   host.logotypeNames = {"Predajňa", "Sklad"};
   host.logotypePaths = {"/data/predajna.bin", "/data/sklad.bin"};
   LogotypeGroup group(host);
-  EXPECT_EQ(group.EditLogotyp->text(), "/data/predajna.bin");
-  group.LogotypComboBox->setCurrentIndex(1);
-  EXPECT_EQ(group.EditLogotyp->text(), "/data/sklad.bin");
+  EXPECT_EQ(group.logotypePathEdit()->text(), "/data/predajna.bin");
+  group.logotypeBox()->setCurrentIndex(1);
+  EXPECT_EQ(group.logotypePathEdit()->text(), "/data/sklad.bin");
   group.LogotypComboBoxChange(5);
-  EXPECT_EQ(group.EditLogotyp->text(), "/data/sklad.bin");
+  EXPECT_EQ(group.logotypePathEdit()->text(), "/data/sklad.bin");
 }
 
 }  // namespace

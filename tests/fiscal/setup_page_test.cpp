@@ -53,24 +53,24 @@ TEST(SetupPageIdentification, ShowsTheModulesIdentityTaxNumbersAndActivationDate
   FillIdentification(r.host.module);
   r.page->BtnSetupReloadClick();
 
-  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "VYR-0042");
-  EXPECT_EQ(r.page->Edit_e_pred_dkp->text(), "DKP:");
-  EXPECT_EQ(r.page->Edit_p_dkp->text(), "88812345678901234");
-  EXPECT_EQ(r.page->dic_label->text(), "2020123456");
-  EXPECT_EQ(r.page->ico_label->text(), "12345678");
-  EXPECT_EQ(r.page->icdph_label->text(), "SK2020123456");
-  EXPECT_EQ(r.page->DateTimeSetup->date(), QDate(2009, 3, 15));
-  EXPECT_EQ(r.page->TimeSetup->time(), QTime(10, 45));
-  EXPECT_EQ(r.page->aktivMemLbl->text(), "Pamäť je aktivovaná !");
+  EXPECT_EQ(r.page->serialNumberEdit()->text(), "VYR-0042");
+  EXPECT_EQ(r.page->textBeforeTaxCodeEdit()->text(), "DKP:");
+  EXPECT_EQ(r.page->registerTaxCodeEdit()->text(), "88812345678901234");
+  EXPECT_EQ(r.page->taxIdLabel()->text(), "2020123456");
+  EXPECT_EQ(r.page->companyIdLabel()->text(), "12345678");
+  EXPECT_EQ(r.page->vatIdLabel()->text(), "SK2020123456");
+  EXPECT_EQ(r.page->activationDateEdit()->date(), QDate(2009, 3, 15));
+  EXPECT_EQ(r.page->activationTimeEdit()->time(), QTime(10, 45));
+  EXPECT_EQ(r.page->activationStateLabel()->text(), "Pamäť je aktivovaná !");
   EXPECT_FALSE(r.host.activationPending);
   // Shown, selectable and copyable; never typed into.
-  for (QLineEdit* value : {r.page->Edit_e_manufacturer, r.page->Edit_p_dkp}) {
+  for (QLineEdit* value : {r.page->serialNumberEdit(), r.page->registerTaxCodeEdit()}) {
     EXPECT_TRUE(value->isEnabled()) << value->objectName().toStdString();
     EXPECT_TRUE(value->isReadOnly()) << value->objectName().toStdString();
   }
-  EXPECT_EQ(r.page->Edit_p_dkp->accessibleName(), "88812345678901234");
-  EXPECT_EQ(r.page->TimeSetup->accessibleName(), "10:45");
-  EXPECT_EQ(r.page->DateTimeSetup->accessibleName(), r.page->DateTimeSetup->text());
+  EXPECT_EQ(r.page->registerTaxCodeEdit()->accessibleName(), "88812345678901234");
+  EXPECT_EQ(r.page->activationTimeEdit()->accessibleName(), "10:45");
+  EXPECT_EQ(r.page->activationDateEdit()->accessibleName(), r.page->activationDateEdit()->text());
   // Identification range, then block 0 of the fiscal memory, then the header range.
   const std::vector<uint32_t> reads = r.host.module.reads();
   EXPECT_EQ(reads.front(), 0u);
@@ -92,13 +92,13 @@ TEST(SetupPageIdentification, ActivationRecordDecidesLabelPendingAndTaxCodeField
   };
   for (const auto& c : cases) {
     Rig r(c.expert);
-    r.page->aktivMemLbl->setText("(kept)");
+    r.page->activationStateLabel()->setText("(kept)");
     r.host.module.fill('P', 91, std::vector<uint8_t>{c.marker, c.letter});
     r.page->BtnSetupReloadClick();
-    EXPECT_EQ(r.page->aktivMemLbl->text(), QString::fromUtf8(c.label)) << int(c.marker);
+    EXPECT_EQ(r.page->activationStateLabel()->text(), QString::fromUtf8(c.label)) << int(c.marker);
     EXPECT_EQ(r.host.activationPending, c.pending) << int(c.marker);
     // The tax code is read-only in every state, never greyed out.
-    EXPECT_TRUE(r.page->Edit_p_dkp->isEnabled() && r.page->Edit_p_dkp->isReadOnly()) << int(c.marker);
+    EXPECT_TRUE(r.page->registerTaxCodeEdit()->isEnabled() && r.page->registerTaxCodeEdit()->isReadOnly()) << int(c.marker);
   }
 }
 
@@ -106,17 +106,17 @@ TEST(SetupPageIdentification, ActivationRecordDecidesLabelPendingAndTaxCodeField
 // date says so in words, not as some date of its own.
 TEST(SetupPageIdentification, NoActivationDateReadsNeaktivovany) {
   Rig r;
-  for (QAbstractSpinBox* field : std::initializer_list<QAbstractSpinBox*>{r.page->DateTimeSetup, r.page->TimeSetup}) {
+  for (QAbstractSpinBox* field : std::initializer_list<QAbstractSpinBox*>{r.page->activationDateEdit(), r.page->activationTimeEdit()}) {
     EXPECT_TRUE(field->isEnabled() && field->isReadOnly()) << field->objectName().toStdString();
     EXPECT_EQ(field->buttonSymbols(), QAbstractSpinBox::NoButtons);
   }
-  EXPECT_EQ(r.page->DateTimeSetup->text(), "neaktivovaný");
-  EXPECT_EQ(r.page->DateTimeSetup->accessibleName(), "neaktivovaný");
-  EXPECT_EQ(r.page->TimeSetup->text(), "—");
+  EXPECT_EQ(r.page->activationDateEdit()->text(), "neaktivovaný");
+  EXPECT_EQ(r.page->activationDateEdit()->accessibleName(), "neaktivovaný");
+  EXPECT_EQ(r.page->activationTimeEdit()->text(), "—");
 
   r.host.module.fill('P', 84, std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
   r.page->BtnSetupReloadClick();  // a fresh fiscal memory
-  EXPECT_EQ(r.page->DateTimeSetup->text(), "neaktivovaný");
+  EXPECT_EQ(r.page->activationDateEdit()->text(), "neaktivovaný");
 }
 
 // A date that does not decode is no date: the fields say so instead of
@@ -127,17 +127,17 @@ TEST(SetupPageIdentification, InvalidRecordsStayEmptyAndABadDateShowsNone) {
   r.host.module.fill('P', 52, std::vector<uint8_t>{0x1A});  // tax code marked invalid
   r.host.module.fill('P', 4, std::vector<uint8_t>{0x00});   // DIČ never written
   r.host.module.fill('P', 86, std::vector<uint8_t>{0x0A});  // nibble above 9
-  r.page->DateTimeSetup->setDate(QDate(2001, 2, 3));
-  r.page->TimeSetup->setTime(QTime(4, 5));
-  r.page->Edit_p_dkp->setText("old");
-  r.page->dic_label->setText("old");
+  r.page->activationDateEdit()->setDate(QDate(2001, 2, 3));
+  r.page->activationTimeEdit()->setTime(QTime(4, 5));
+  r.page->registerTaxCodeEdit()->setText("old");
+  r.page->taxIdLabel()->setText("old");
 
   r.page->BtnSetupReloadClick();
-  EXPECT_EQ(r.page->Edit_p_dkp->text(), "");
-  EXPECT_EQ(r.page->dic_label->text(), "");
-  EXPECT_EQ(r.page->ico_label->text(), "12345678");
-  EXPECT_EQ(r.page->DateTimeSetup->text(), QString::fromUtf8(kNoActivationDateText));
-  EXPECT_EQ(r.page->TimeSetup->text(), QString::fromUtf8(kNoActivationTimeText));
+  EXPECT_EQ(r.page->registerTaxCodeEdit()->text(), "");
+  EXPECT_EQ(r.page->taxIdLabel()->text(), "");
+  EXPECT_EQ(r.page->companyIdLabel()->text(), "12345678");
+  EXPECT_EQ(r.page->activationDateEdit()->text(), QString::fromUtf8(kNoActivationDateText));
+  EXPECT_EQ(r.page->activationTimeEdit()->text(), QString::fromUtf8(kNoActivationTimeText));
 }
 
 TEST(SetupPageIdentification, NothingIsReadWithoutAConnectionOrAfterAFailedRead) {
@@ -146,13 +146,13 @@ TEST(SetupPageIdentification, NothingIsReadWithoutAConnectionOrAfterAFailedRead)
   r.host.setConnected(false);
   r.page->BtnSetupReloadClick();
   EXPECT_TRUE(r.host.module.reads().empty());
-  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "");
+  EXPECT_EQ(r.page->serialNumberEdit()->text(), "");
 
   r.host.setConnected(true);
   r.host.module.failAt(0x2800);  // the header range fails: nothing is decoded
   r.page->BtnSetupReloadClick();
-  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "");
-  EXPECT_EQ(r.page->aktivMemLbl->text(), "Pamäť je aktivovaná !");  // decided before that read
+  EXPECT_EQ(r.page->serialNumberEdit()->text(), "");
+  EXPECT_EQ(r.page->activationStateLabel()->text(), "Pamäť je aktivovaná !");  // decided before that read
 }
 
 TEST(SetupPageIdentification, SaveWritesTheTextBeforeTheTaxCodeOnly) {
@@ -161,7 +161,7 @@ TEST(SetupPageIdentification, SaveWritesTheTextBeforeTheTaxCodeOnly) {
   r.page->BtnSetupReloadClick();
   const std::vector<uint8_t> before = r.host.module.memory('E');
 
-  r.page->Edit_e_pred_dkp->setText("DKP č.");
+  r.page->textBeforeTaxCodeEdit()->setText("DKP č.");
   r.page->BtnSetupSaveClick();
   const std::vector<uint8_t> after = r.host.module.memory('E');
   const std::string expected("DKP \xE8.\0", 7);  // code page 1250, no conversion
@@ -173,7 +173,7 @@ TEST(SetupPageIdentification, SaveWritesTheTextBeforeTheTaxCodeOnly) {
   }
 
   r.host.module.clearLog();
-  r.page->Edit_e_pred_dkp->setText(QString::fromUtf8("€ ✓"));  // ✓ has no byte
+  r.page->textBeforeTaxCodeEdit()->setText(QString::fromUtf8("€ ✓"));  // ✓ has no byte
   r.page->BtnSetupSaveClick();
   EXPECT_TRUE(r.host.module.writes().empty());
   EXPECT_TRUE(r.host.statusShowed("Nesprávny príkaz !"));
@@ -182,17 +182,17 @@ TEST(SetupPageIdentification, SaveWritesTheTextBeforeTheTaxCodeOnly) {
 TEST(SetupPageModule, ReadsSwitchesListsAndIdAndLeavesUnknownValuesAlone) {
   Rig r;
   r.host.module.fill('E', 928, std::vector<uint8_t>{1, 0, 5, 0, 0, 7, 0, 42, 1});
-  r.page->Check_e_printer->setChecked(true);
-  r.page->Check_e_uzavierky->setChecked(true);
-  r.page->Combo_e_baud->setCurrentIndex(2);
+  r.page->powerFailTestCheck()->setChecked(true);
+  r.page->extendedClosingsCheck()->setChecked(true);
+  r.page->baudBox()->setCurrentIndex(2);
   r.page->BtnISetupReloadClick();
 
-  EXPECT_TRUE(r.page->Check_e_testbit->isChecked());
-  EXPECT_TRUE(r.page->Check_e_printer->isChecked());     // 930 = 5: unchanged
-  EXPECT_TRUE(r.page->Check_e_uzavierky->isChecked());   // 933 = 7: unchanged
-  EXPECT_EQ(r.page->Combo_e_baud->currentText(), "57 600");  // 931 = 0
-  EXPECT_EQ(r.page->Edit_e_id_kb6100->value(), 42);
-  EXPECT_EQ(r.page->Combo_e_handshake->currentText(), "DTR/DSR");
+  EXPECT_TRUE(r.page->testModeCheck()->isChecked());
+  EXPECT_TRUE(r.page->powerFailTestCheck()->isChecked());     // 930 = 5: unchanged
+  EXPECT_TRUE(r.page->extendedClosingsCheck()->isChecked());   // 933 = 7: unchanged
+  EXPECT_EQ(r.page->baudBox()->currentText(), "57 600");  // 931 = 0
+  EXPECT_EQ(r.page->moduleIdBox()->value(), 42);
+  EXPECT_EQ(r.page->handshakeBox()->currentText(), "DTR/DSR");
 }
 
 TEST(SetupPageModule, SaveChangesExactlyTheChosenBytesAfterTheNotice) {
@@ -205,11 +205,11 @@ TEST(SetupPageModule, SaveChangesExactlyTheChosenBytesAfterTheNotice) {
   r.page->BtnISetupReloadClick();
   const std::vector<uint8_t> before = r.host.module.memory('E');
 
-  r.page->Check_e_testbit->setChecked(true);
-  r.page->Check_e_printer->setChecked(false);
-  r.page->Combo_e_baud->setCurrentText("115 200");
-  r.page->Edit_e_id_kb6100->setValue(255);
-  r.page->Combo_e_handshake->setCurrentText("DTR/DSR");
+  r.page->testModeCheck()->setChecked(true);
+  r.page->powerFailTestCheck()->setChecked(false);
+  r.page->baudBox()->setCurrentText("115 200");
+  r.page->moduleIdBox()->setValue(255);
+  r.page->handshakeBox()->setCurrentText("DTR/DSR");
   r.page->BtnISetupSaveClick();
 
   const auto asked = r.host.dialogs.asked();
@@ -240,9 +240,9 @@ TEST(SetupPage, ShowReadsBothGroupsAndTheMasterResetCounter) {
   r.host.module.fill('E', 935, std::vector<uint8_t>{17});
   FillIdentification(r.host.module);
   r.page->PageShown();
-  EXPECT_EQ(r.page->Edit_e_manufacturer->text(), "VYR-0042");
-  EXPECT_EQ(r.page->Edit_e_id_kb6100->value(), 17);
-  EXPECT_EQ(eeprom.LabelResetCount->text(), "255");
+  EXPECT_EQ(r.page->serialNumberEdit()->text(), "VYR-0042");
+  EXPECT_EQ(r.page->moduleIdBox()->value(), 17);
+  EXPECT_EQ(eeprom.resetCountLabel()->text(), "255");
 }
 
 TEST(SetupPage, ClockShowsThePcTimeAndTicks) {
@@ -250,9 +250,9 @@ TEST(SetupPage, ClockShowsThePcTimeAndTicks) {
   FixedClock clock{kNow};
   host.services().clock = &clock;
   SetupPage page(host, nullptr);
-  EXPECT_TRUE(page.clockLabel->text().endsWith("15:30:12")) << page.clockLabel->text().toStdString();
+  EXPECT_TRUE(page.clockValueLabel()->text().endsWith("15:30:12")) << page.clockValueLabel()->text().toStdString();
   clock.set(kNow.addSecs(1));
-  EXPECT_TRUE(WaitUntil([&] { return page.clockLabel->text().endsWith("15:30:13"); },
+  EXPECT_TRUE(WaitUntil([&] { return page.clockValueLabel()->text().endsWith("15:30:13"); },
                         std::chrono::seconds(3)));
 }
 
@@ -265,33 +265,33 @@ TEST(SetupPage, RegistersLinkAndModeControlsAsTheModesRequire) {
   };
   SetupPage& p = *r.page;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           p.Check_e_testbit, p.Check_e_printer, p.Check_e_uzavierky,
-           p.Combo_e_baud, p.Combo_e_handshake, p.BtnISetupReload, p.BtnISetupSave,
-           p.Edit_e_id_kb6100})
+           p.testModeCheck(), p.powerFailTestCheck(), p.extendedClosingsCheck(),
+           p.baudBox(), p.handshakeBox(), p.moduleReloadButton(), p.moduleSaveButton(),
+           p.moduleIdBox()})
     EXPECT_EQ(action(w), 1) << w->objectName().toStdString();
-  for (QWidget* w : std::initializer_list<QWidget*>{p.BtnAktivuj, p.BtnSetupReload, p.BtnSetupSave})
+  for (QWidget* w : std::initializer_list<QWidget*>{p.aktivujButton(), p.identificationReloadButton(), p.identificationSaveButton()})
     EXPECT_EQ(action(w), 2) << w->objectName().toStdString();
   // Value fields stay read-only rather than greyed out (copyable, read aloud).
-  for (QWidget* w : std::initializer_list<QWidget*>{p.Edit_e_manufacturer, p.Edit_p_dkp, p.Edit_e_pred_dkp,
-                                                    p.DateTimeSetup, p.TimeSetup})
+  for (QWidget* w : std::initializer_list<QWidget*>{p.serialNumberEdit(), p.registerTaxCodeEdit(), p.textBeforeTaxCodeEdit(),
+                                                    p.activationDateEdit(), p.activationTimeEdit()})
     EXPECT_EQ(action(w), 0) << w->objectName().toStdString();
 
   r.host.activationPending = false;
   r.host.EnableLinkControls();
-  EXPECT_TRUE(p.BtnSetDate->isEnabled());
-  EXPECT_FALSE(p.BtnISetupSave->isEnabled()) << "the module setup is not read yet";
+  EXPECT_TRUE(p.setClockButton()->isEnabled());
+  EXPECT_FALSE(p.moduleSaveButton()->isEnabled()) << "the module setup is not read yet";
   p.Reload();
-  EXPECT_TRUE(p.BtnISetupSave->isEnabled());
-  EXPECT_FALSE(p.BtnAktivuj->isEnabled());
+  EXPECT_TRUE(p.moduleSaveButton()->isEnabled());
+  EXPECT_FALSE(p.aktivujButton()->isEnabled());
   r.host.activationPending = true;
   r.host.EnableLinkControls();
-  EXPECT_TRUE(p.BtnAktivuj->isEnabled());
+  EXPECT_TRUE(p.aktivujButton()->isEnabled());
   r.host.DisableLinkControls();
-  EXPECT_FALSE(p.BtnSetDate->isEnabled());
+  EXPECT_FALSE(p.setClockButton()->isEnabled());
 
   // Ctrl+R / Ctrl+N belong to the module-setup group.
-  EXPECT_EQ(p.shortcutButton(PageShortcut::Reload), p.BtnISetupReload);
-  EXPECT_EQ(p.shortcutButton(PageShortcut::Save), p.BtnISetupSave);
+  EXPECT_EQ(p.shortcutButton(PageShortcut::Reload), p.moduleReloadButton());
+  EXPECT_EQ(p.shortcutButton(PageShortcut::Save), p.moduleSaveButton());
   EXPECT_EQ(p.shortcutButton(PageShortcut::Defaults), nullptr);
 }
 
@@ -302,7 +302,7 @@ TEST(SetupPage, UserModeShowsTheTextBeforeTheTaxCodeReadOnly) {
     Rig r(false, setup);
     FillIdentification(r.host.module);
     r.page->BtnSetupReloadClick();
-    QLineEdit* pred = r.page->Edit_e_pred_dkp;
+    QLineEdit* pred = r.page->textBeforeTaxCodeEdit();
     EXPECT_EQ(pred->text(), "DKP:");
     EXPECT_EQ(pred->isReadOnly(), !setup);
     EXPECT_TRUE(pred->isEnabled());
@@ -319,8 +319,8 @@ TEST(SetupPage, ReadOnlyValuesLookDifferentFromAnEditableField) {
   const auto background = [](QLineEdit* e) {
     return e->grab().toImage().pixelColor(e->width() / 2, e->height() / 2);
   };
-  const QColor editable = background(r.page->Edit_e_pred_dkp);
-  for (QLineEdit* value : {r.page->Edit_e_manufacturer, r.page->Edit_p_dkp})
+  const QColor editable = background(r.page->textBeforeTaxCodeEdit());
+  for (QLineEdit* value : {r.page->serialNumberEdit(), r.page->registerTaxCodeEdit()})
     EXPECT_NE(background(value), editable) << value->objectName().toStdString();
 }
 

@@ -19,23 +19,13 @@
 #include "module_simulator.h"
 #include "service/ini_profile.h"
 #include "support/scripted_dialogs.h"
+#include "support/sim_line.h"
 
 namespace {
 
 // Four simulated lines in list order; the last one holds the module at 115200.
 struct FourLines {
-  FourLines() {
-    for (int i = 0; i < 4; ++i) sims.push_back(std::make_unique<ModuleSimulator>(SimOptions{}));
-    std::sort(sims.begin(), sims.end(), [](const auto& a, const auto& b) { return a->portPath() < b->portPath(); });
-    for (size_t i = 0; i < sims.size(); ++i) {
-      if (i + 1 < sims.size())
-        sims[i]->faults().setSilent(true);
-      else
-        sims[i]->setListenBaud(115200);
-      sims[i]->start();
-      ports.list.push_back(sims[i]->portPath());
-    }
-  }
+  FourLines() : sims(SilentLinesThenModule(4, 115200)) { ports.list = PortPaths(sims); }
   std::vector<std::unique_ptr<ModuleSimulator>> sims;
   ListedPorts ports;
 };

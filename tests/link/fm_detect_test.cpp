@@ -6,63 +6,16 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
-#include "link/detect_texts.h"
-#include "link/fake_module.h"
 #include "link/link_test_util.h"
-#include "link/trf_port.h"
-#include "support/denied_access.h"
-#include "support/pty_peer.h"
+#include "support/refused_port.h"
+#include "support/detect_fixture.h"
 
-#include <sys/file.h>
-#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace {
-
-class RecordingUi : public DetectUi {
- public:
-  DetectStartSettings settings;
-
-  DetectStartSettings StartSettings() override { return settings; }
-  void SetSpeed(int baud) override { Add("speed " + std::to_string(baud)); }
-  void ShowProbing(const std::string& port) override { Add("probing " + port); }
-  void ShowNotFound() override { Add("not found"); }
-  void ShowPortProblems(const std::vector<std::string>& texts) override {
-    for (const std::string& t : texts) Add("problem " + t);
-  }
-  void ShowIdentity(const std::string& reply) override { Add("identity " + reply); }
-  void ShowCardSerial(uint32_t serial) override { Add(CardSerialText(serial)); }
-  void ShowConnected(const std::string& port) override { Add("connected " + port); }
-
-  std::vector<std::string> Events() {
-    std::lock_guard lock(m_);
-    return events_;
-  }
-  bool Saw(const std::string& prefix) {
-    for (const std::string& e : Events())
-      if (e.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-
- private:
-  void Add(std::string e) {
-    std::lock_guard lock(m_);
-    events_.push_back(std::move(e));
-  }
-  std::mutex m_;
-  std::vector<std::string> events_;
-};
-
-class ListEnumerator : public PortEnumerator {
- public:
-  explicit ListEnumerator(std::vector<std::string> ports) : ports_(std::move(ports)) {}
-  std::vector<std::string> ports() override { return ports_; }
-
- private:
-  std::vector<std::string> ports_;
-};
 
 std::array<uint8_t, 16> CardReply() {
   std::array<uint8_t, 16> card{};
@@ -75,65 +28,39 @@ std::array<uint8_t, 16> CardReply() {
 
 // Short limits: a silent probe (5-byte and 9-byte reads) lasts about 110 ms.
 PortTimeouts ProbeTimeouts() { return Timeouts(20, 40, 2); }
-
-bool SearchEnds(LinkFlags& flags, std::chrono::milliseconds timeout = 5000ms) {
-  return WaitUntil([&] { return !flags.DetectRunning.load(std::memory_order_acquire); }, timeout);
-}
-
 TEST(FMDetectTest, ScanTriesEveryPortAtOneSpeedBeforeTheNext) {
-  std::mutex logMutex;
-  std::vector<std::pair<int, int>> probes;  // (port index in list order, speed)
-  std::vector<std::unique_ptr<PtyPeer>> peers;
-  for (int i = 0; i < 3; ++i) peers.push_back(std::make_unique<PtyPeer>());
-  std::sort(peers.begin(), peers.end(), [](const auto& a, const auto& b) { return a->Path() < b->Path(); });
-  std::vector<std::unique_ptr<FakeModule>> modules;
-  std::vector<std::string> paths;
-  for (int i = 0; i < 3; ++i) {
-    FakeModuleOptions options;
-    options.answerIdentity = i == 2;
-    options.onlyAtSpeed = 57600;
-    options.card = CardReply();
-    options.onIdentify = [&, i](int speed) {
-      std::lock_guard lock(logMutex);
-      probes.push_back({i, speed});
-    };
-    modules.push_back(std::make_unique<FakeModule>(*peers[i], options));
-    paths.push_back(peers[i]->Path());
-  }
-  ListEnumerator enumerator({paths[2], paths[0], paths[1]});
-
-  TRFPort port;
-  port.SetTimeouts(ProbeTimeouts());
-  LinkFlags flags;
-  RecordingUi ui;
-  LinkOwner owner(flags);
-  FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator);
-  ASSERT_TRUE(SearchEnds(flags));
-  search.Join();
+  // Three lines; only the last in the list answers, and only at 57600.
+  const LineSpec quiet{false, 57600, true, {}, 123456};
+  const LineSpec module{true, 57600, true, {}, 123456};
+  Lines lines({quiet, quiet, module});
+  const std::vector<std::string> paths = lines.Paths();
+  DetectRig rig({paths[2], paths[0], paths[1]}, ProbeTimeouts());
+  ASSERT_TRUE(rig.Run());
+  const FMDetectThread& search = *rig.search;
 
   {
     // The ports of one speed are probed at once, so only the speeds keep an order.
-    std::lock_guard lock(logMutex);
+    const std::vector<std::pair<size_t, int>> probes = lines.IdentityProbes();
     ASSERT_EQ(probes.size(), 6u);
-    std::vector<std::pair<int, int>> first(probes.begin(), probes.begin() + 3);
-    std::vector<std::pair<int, int>> second(probes.begin() + 3, probes.end());
+    std::vector<std::pair<size_t, int>> first(probes.begin(), probes.begin() + 3);
+    std::vector<std::pair<size_t, int>> second(probes.begin() + 3, probes.end());
     std::sort(first.begin(), first.end());
     std::sort(second.begin(), second.end());
-    EXPECT_EQ(first, (std::vector<std::pair<int, int>>{{0, 9600}, {1, 9600}, {2, 9600}}));
-    EXPECT_EQ(second, (std::vector<std::pair<int, int>>{{0, 57600}, {1, 57600}, {2, 57600}}));
+    EXPECT_EQ(first, (std::vector<std::pair<size_t, int>>{{0, 9600}, {1, 9600}, {2, 9600}}));
+    EXPECT_EQ(second, (std::vector<std::pair<size_t, int>>{{0, 57600}, {1, 57600}, {2, 57600}}));
   }
-  EXPECT_TRUE(flags.ConnectionState.load());
-  EXPECT_EQ(flags.CardSerial.load(), 123456u);
+  EXPECT_TRUE(rig.flags.ConnectionState.load());
+  EXPECT_EQ(rig.flags.CardSerial.load(), 123456u);
   EXPECT_FALSE(search.Running());
   EXPECT_EQ(search.Reply(), "KB5100 v1");
-  EXPECT_TRUE(port.Connected());
-  EXPECT_EQ(port.Port(), paths[2]);
-  EXPECT_EQ(port.BaudRate(), 57600);
-  const std::vector<std::string> events = ui.Events();
+  EXPECT_TRUE(rig.port.Connected());
+  EXPECT_EQ(rig.port.Port(), paths[2]);
+  EXPECT_EQ(rig.port.BaudRate(), 57600);
+  const std::vector<std::string> events = rig.ui.Events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
             (std::vector<std::string>{"identity KB5100 v1", "SN:123456", "connected " + paths[2]}));
-  EXPECT_FALSE(ui.Saw("speed 115200"));
+  EXPECT_FALSE(rig.ui.Saw("speed 115200"));
 }
 
 // A module that names itself but does not answer the card query.
@@ -151,36 +78,27 @@ TEST(FMDetectTest, OnlyTheScanAsksForTheCard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyPeer peer;
-    FakeModuleOptions options;
-    options.answerCardQuery = false;
-    FakeModule module(peer, options);
-    ListEnumerator enumerator({peer.Path()});
-    TRFPort port;
-    port.SetTimeouts(ProbeTimeouts());
-    LinkFlags flags;
-    flags.CardSerial = 7;
-    RecordingUi ui;
-    ui.settings = {c.autoOnStart, peer.Path(), 1};
-    LinkOwner owner(flags);
-    FMDetectThread search(c.mode, port, owner, ui, &enumerator);
-    ASSERT_TRUE(SearchEnds(flags));
-    search.Join();
+    Lines lines({LineSpec{true, 0, false, {}, 0}});
+    const std::string path = lines.Path(0);
+    DetectRig rig({path}, ProbeTimeouts());
+    rig.flags.CardSerial = 7;
+    rig.ui.settings = {c.autoOnStart, path, 1};
+    ASSERT_TRUE(rig.Run(c.mode));
 
-    EXPECT_EQ(flags.ConnectionState.load(), c.found);
-    EXPECT_EQ(ui.Saw("connected " + peer.Path()), c.found);
-    EXPECT_EQ(ui.Saw("not found"), !c.found);
-    EXPECT_EQ(flags.CardSerial.load(), 7u);
-    EXPECT_FALSE(ui.Saw("SN:"));
-    EXPECT_EQ(port.Connected(), c.found);  // a scan that finds nothing closes the port
-    const std::vector<uint8_t> sent = peer.Received();
+    EXPECT_EQ(rig.flags.ConnectionState.load(), c.found);
+    EXPECT_EQ(rig.ui.Saw("connected " + path), c.found);
+    EXPECT_EQ(rig.ui.Saw("not found"), !c.found);
+    EXPECT_EQ(rig.flags.CardSerial.load(), 7u);
+    EXPECT_FALSE(rig.ui.Saw("SN:"));
+    EXPECT_EQ(rig.port.Connected(), c.found);  // a scan that finds nothing closes the port
+    const std::vector<uint8_t> sent = lines.Peer(0).Received();
     const uint8_t cardQuery[] = {0x1B, 0x40};
     const bool askedCard =
         std::search(sent.begin(), sent.end(), std::begin(cardQuery), std::end(cardQuery)) != sent.end();
     EXPECT_EQ(askedCard, c.mode == TDetectMode::dmAllPorts);
     if (c.found) {
-      EXPECT_EQ(ui.Events().front(), "speed 57600");
-      EXPECT_EQ(port.BaudRate(), 57600);
+      EXPECT_EQ(rig.ui.Events().front(), "speed 57600");
+      EXPECT_EQ(rig.port.BaudRate(), 57600);
     }
   }
 }
@@ -202,24 +120,17 @@ TEST(FMDetectTest, NothingToFindEndsAsNotFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ListEnumerator enumerator(c.ports);
-    TRFPort port;
-    port.SetTimeouts(ProbeTimeouts());
-    LinkFlags flags;
-    RecordingUi ui;
-    ui.settings = {true, c.configured, 5};  // index 5 leaves the speed alone
-    LinkOwner owner(flags);
-    owner.SetModuleConnected(true);
-    FMDetectThread search(c.mode, port, owner, ui, &enumerator);
-    ASSERT_TRUE(SearchEnds(flags));
-    search.Join();
-    EXPECT_FALSE(flags.ConnectionState.load());
-    ASSERT_FALSE(ui.Events().empty());
-    EXPECT_EQ(ui.Events().back(), "not found");
-    EXPECT_EQ(port.BaudRate(), c.mode == TDetectMode::dmAllPorts ? 115200 : 9600);
+    DetectRig rig(c.ports, ProbeTimeouts());
+    rig.ui.settings = {true, c.configured, 5};  // index 5 leaves the speed alone
+    rig.owner.SetModuleConnected(true);
+    ASSERT_TRUE(rig.Run(c.mode));
+    EXPECT_FALSE(rig.flags.ConnectionState.load());
+    const std::vector<std::string> events = rig.ui.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "not found");
+    EXPECT_EQ(rig.port.BaudRate(), c.mode == TDetectMode::dmAllPorts ? 115200 : 9600);
     // The one-port form probes (and so hides the message label) before it gives up.
     if (c.mode == TDetectMode::dmConfiguredPort) {
-      const auto events = ui.Events();
       EXPECT_NE(std::find(events.begin(), events.end(), "probing " + c.configured), events.end());
     }
   }
@@ -227,28 +138,23 @@ TEST(FMDetectTest, NothingToFindEndsAsNotFound) {
 
 TEST(FMDetectTest, StopEndsTheSearchPromptlyWithoutFurtherSteps) {
   PtyPeer silent;
-  ListEnumerator enumerator({silent.Path()});
   for (bool duringRead : {false, true}) {
     SCOPED_TRACE(duringRead ? "during a port read" : "at once");
-    TRFPort port;
-    port.SetTimeouts(Timeouts(0, 5000, 0));
-    LinkFlags flags;
-    RecordingUi ui;
-    LinkOwner owner(flags);
-    FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator);
-    EXPECT_TRUE(flags.DetectRunning.load());
+    DetectRig rig({silent.Path()}, Timeouts(0, 5000, 0));
+    FMDetectThread& search = rig.Start();
+    EXPECT_TRUE(rig.flags.DetectRunning.load());
     if (duringRead) {
-      ASSERT_TRUE(WaitUntil([&] { return ui.Saw("probing"); }));
+      ASSERT_TRUE(WaitUntil([&] { return rig.ui.Saw("probing"); }));
     }
-    const size_t stepsBefore = ui.Events().size();
+    const size_t stepsBefore = rig.ui.Events().size();
     const auto start = Clock::now();
     search.Stop();
-    ASSERT_TRUE(SearchEnds(flags, 1000ms));
+    ASSERT_TRUE(rig.Ends(1000ms));
     EXPECT_LT(MsSince(start), 100);
     search.Join();
     EXPECT_FALSE(search.Running());
-    EXPECT_EQ(ui.Events().size(), stepsBefore);
-    EXPECT_FALSE(flags.ConnectionState.load());
+    EXPECT_EQ(rig.ui.Events().size(), stepsBefore);
+    EXPECT_FALSE(rig.flags.ConnectionState.load());
   }
 }
 
@@ -257,33 +163,20 @@ int Count(const std::vector<std::string>& events, const std::string& prefix) {
                                          [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
 }
 
+
 TEST(FMDetectTest, APortThatRefusesUsIsToldOncePerSearch) {
   for (const bool busy : {false, true}) {
     for (const TDetectMode mode : {TDetectMode::dmAllPorts, TDetectMode::dmConfiguredPort}) {
       SCOPED_TRACE(std::string(busy ? "held by another program" : "no permission") +
                    (mode == TDetectMode::dmAllPorts ? ", scan" : ", one port"));
       PtyPeer peer;
-      ListEnumerator enumerator({peer.Path()});
-      TRFPort port;
-      port.SetTimeouts(ProbeTimeouts());
-      LinkFlags flags;
-      LinkOwner owner(flags);
-      RecordingUi ui;
-      ui.settings = {false, peer.Path(), 0};
-      int holder = -1;
-      std::unique_ptr<DeniedAccess> denied;
-      if (busy) {
-        holder = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-      } else {
-        denied = std::make_unique<DeniedAccess>(peer.Path());  // before the search thread exists
-      }
-      FMDetectThread search(mode, port, owner, ui, &enumerator);
-      ASSERT_TRUE(SearchEnds(flags));
-      search.Join();
-      denied.reset();
-      if (holder >= 0) ::close(holder);
-      const std::vector<std::string> events = ui.Events();
+      DetectRig rig({peer.Path()}, ProbeTimeouts());
+      rig.ui.settings = {false, peer.Path(), 0};
+      RefusedPort refused(peer.Path(), busy);  // before the search thread exists
+      ASSERT_TRUE(refused.InPlace());
+      ASSERT_TRUE(rig.Run(mode));
+      refused.Release();
+      const std::vector<std::string> events = rig.ui.Events();
       const std::string text = "problem Port " + peer.Path() +
                                (busy ? ": používa ho iný program" : ": prístup odmietnutý");
       EXPECT_EQ(Count(events, text), 1);
@@ -291,7 +184,7 @@ TEST(FMDetectTest, APortThatRefusesUsIsToldOncePerSearch) {
       // A scan: the last place, the quick pass at three speeds, then the full search at three.
       EXPECT_EQ(Count(events, "probing"), mode == TDetectMode::dmAllPorts ? 7 : 1);
       EXPECT_EQ(events.back(), "not found");
-      EXPECT_FALSE(flags.ConnectionState.load());
+      EXPECT_FALSE(rig.flags.ConnectionState.load());
     }
   }
 }
@@ -304,17 +197,10 @@ TEST(FMDetectTest, APortThatDoesNotExistIsNamed) {
   const DetectStartSettings cases[] = {{false, nope, 0, ""}, {false, "", 0, nope}};
   for (const DetectStartSettings& settings : cases) {
     SCOPED_TRACE(settings.port.empty() ? "not in the list" : "selected");
-    ListEnumerator enumerator({});
-    TRFPort port;
-    port.SetTimeouts(ProbeTimeouts());
-    LinkFlags flags;
-    LinkOwner owner(flags);
-    RecordingUi ui;
-    ui.settings = settings;
-    FMDetectThread search(TDetectMode::dmStartUp, port, owner, ui, &enumerator);
-    ASSERT_TRUE(SearchEnds(flags));
-    search.Join();
-    const std::vector<std::string> events = ui.Events();
+    DetectRig rig({}, ProbeTimeouts());
+    rig.ui.settings = settings;
+    ASSERT_TRUE(rig.Run(TDetectMode::dmStartUp));
+    const std::vector<std::string> events = rig.ui.Events();
     EXPECT_EQ(Count(events, "problem Port " + nope + " neexistuje"), 1);
     EXPECT_EQ(Count(events, "problem"), 1);
     EXPECT_EQ(events.back(), "not found");
@@ -327,18 +213,11 @@ TEST(FMDetectTest, ADeviceReachedByTwoNamesIsProbedOnce) {
       (std::filesystem::temp_directory_path() / ("kr-link-" + std::to_string(::getpid()))).string();
   std::filesystem::remove(link);
   std::filesystem::create_symlink(peer.Path(), link);
-  ListEnumerator enumerator({peer.Path(), link});
-  TRFPort port;
-  port.SetTimeouts(ProbeTimeouts());
-  LinkFlags flags;
-  LinkOwner owner(flags);
-  RecordingUi ui;
-  ui.settings = {true, link, 0};
-  FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator);
-  ASSERT_TRUE(SearchEnds(flags));
-  search.Join();
+  DetectRig rig({peer.Path(), link}, ProbeTimeouts());
+  rig.ui.settings = {true, link, 0};
+  ASSERT_TRUE(rig.Run());
   std::filesystem::remove(link);
-  const std::vector<std::string> events = ui.Events();
+  const std::vector<std::string> events = rig.ui.Events();
   // The last place by its link, then one device at three speeds in each pass.
   EXPECT_EQ(Count(events, "probing"), 7);
   EXPECT_EQ(Count(events, "probing " + link), 1);

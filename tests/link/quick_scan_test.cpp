@@ -3,120 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
-#include <mutex>
-#include <optional>
+#include <string>
+#include <vector>
 
-#include "link/detect_texts.h"
-#include "link/fake_module.h"
-#include "link/fm_detect_thread.h"
-#include "link/link_owner.h"
 #include "link/link_test_util.h"
-#include "link/trf_port.h"
-#include "support/pty_peer.h"
+#include "support/detect_fixture.h"
 
 namespace {
-
-class SearchLog : public DetectUi {
- public:
-  DetectStartSettings settings;
-
-  DetectStartSettings StartSettings() override { return settings; }
-  void SetSpeed(int baud) override { Add("speed " + std::to_string(baud)); }
-  void ShowProbing(const std::string& port) override { Add("probing " + port); }
-  void ShowProbingPorts(const std::vector<std::string>& ports) override { Add(ProbingText(ports)); }
-  void ShowNotFound() override { Add("not found"); }
-  void ShowIdentity(const std::string& reply) override { Add("identity " + reply); }
-  void ShowCardSerial(uint32_t serial) override { Add(CardSerialText(serial)); }
-  void ShowConnected(const std::string& port) override { Add("connected " + port); }
-
-  std::vector<std::string> Events() {
-    std::lock_guard lock(m_);
-    return events_;
-  }
-
- private:
-  void Add(std::string e) {
-    std::lock_guard lock(m_);
-    events_.push_back(std::move(e));
-  }
-  std::mutex m_;
-  std::vector<std::string> events_;
-};
-
-class ListEnumerator : public PortEnumerator {
- public:
-  explicit ListEnumerator(std::vector<std::string> ports) : ports_(std::move(ports)) {}
-  std::vector<std::string> ports() override { return ports_; }
-
- private:
-  std::vector<std::string> ports_;
-};
-
-// What a line plays: nothing, or a module with these options.
-struct LineSpec {
-  bool module = false;
-  int onlyAtSpeed = 0;
-  bool answersCard = true;
-  std::chrono::milliseconds delay{0};
-};
-
-LineSpec Silent() { return {}; }
-LineSpec ModuleAt(int speed) { return {true, speed, true, {}}; }
-
-// Peers in list order (sorted by path, as the port list is), each with its
-// module and a record of the speeds of every ESC 'i' and ESC '@' it received.
-class Lines {
- public:
-  explicit Lines(const std::vector<LineSpec>& specs) {
-    for (size_t i = 0; i < specs.size(); ++i) peers_.push_back(std::make_unique<PtyPeer>());
-    std::sort(peers_.begin(), peers_.end(), [](const auto& a, const auto& b) { return a->Path() < b->Path(); });
-    identities_.resize(specs.size());
-    cards_.resize(specs.size());
-    for (size_t i = 0; i < specs.size(); ++i) {
-      const LineSpec& line = specs[i];
-      FakeModuleOptions o;
-      o.answerIdentity = line.module;
-      o.answerCardQuery = line.module && line.answersCard;
-      o.onlyAtSpeed = line.onlyAtSpeed;
-      o.replyDelay = line.delay;
-      o.card[13] = static_cast<uint8_t>(i + 1);  // the serial tells the lines apart
-      o.onIdentify = [this, i](int speed) { Record(identities_[i], speed); };
-      o.onCardQuery = [this, i](int speed) { Record(cards_[i], speed); };
-      modules_.push_back(std::make_unique<FakeModule>(*peers_[i], o));
-    }
-  }
-
-  std::vector<std::string> Paths() const {
-    std::vector<std::string> paths;
-    for (const auto& p : peers_) paths.push_back(p->Path());
-    return paths;
-  }
-  const std::string& Path(size_t i) const { return peers_[i]->Path(); }
-  std::vector<int> Identities(size_t i) {
-    std::lock_guard lock(m_);
-    return identities_[i];
-  }
-  std::vector<int> Cards(size_t i) {
-    std::lock_guard lock(m_);
-    return cards_[i];
-  }
-  size_t BytesReceived(size_t i) const { return peers_[i]->Received().size(); }
-  size_t size() const { return peers_.size(); }
-
- private:
-  void Record(std::vector<int>& log, int speed) {
-    std::lock_guard lock(m_);
-    log.push_back(speed);
-  }
-  // The records outlive the modules that write them: members go in reverse order.
-  std::mutex m_;
-  std::vector<std::vector<int>> identities_;
-  std::vector<std::vector<int>> cards_;
-  std::vector<std::unique_ptr<PtyPeer>> peers_;
-  std::vector<std::unique_ptr<FakeModule>> modules_;
-};
 
 struct Outcome {
   bool found = false;
@@ -133,26 +26,17 @@ struct Outcome {
 // One scan over the lines; the deadline only guards against a hang.
 Outcome Scan(Lines& lines, const PortTimeouts& timeouts, ScanPasses passes,
              DetectStartSettings settings = {}, std::chrono::milliseconds deadline = 30000ms) {
-  ListEnumerator enumerator(lines.Paths());
-  TRFPort port;
-  port.SetTimeouts(timeouts);
-  LinkFlags flags;
-  LinkOwner owner(flags);
-  SearchLog ui;
-  ui.settings = settings;
-  FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator, passes);
-  const bool ended = WaitUntil([&] { return !flags.DetectRunning.load(std::memory_order_acquire); }, deadline);
-  EXPECT_TRUE(ended) << "the search did not end";
-  search.Stop();
-  search.Join();
+  DetectRig rig(lines.Paths(), timeouts, RecordingDetectUi::QuickPassLog::OneText);
+  rig.ui.settings = settings;
+  EXPECT_TRUE(rig.Run(TDetectMode::dmAllPorts, passes, deadline)) << "the search did not end";
   Outcome o;
-  o.found = flags.ConnectionState.load();
-  o.events = ui.Events();
+  o.found = rig.flags.ConnectionState.load();
+  o.events = rig.ui.Events();
   if (o.found) {
-    o.port = port.Port();
-    o.baud = port.BaudRate();
-    o.card = flags.CardSerial.load();
-    EXPECT_TRUE(port.Connected());
+    o.port = rig.port.Port();
+    o.baud = rig.port.BaudRate();
+    o.card = rig.flags.CardSerial.load();
+    EXPECT_TRUE(rig.port.Connected());
   }
   return o;
 }
@@ -289,27 +173,22 @@ TEST(QuickScanTest, TheLastPlaceIsProbedFirst) {
 
 TEST(QuickScanTest, StopEndsTheQuickPassAtOnce) {
   Lines lines({Silent(), Silent(), Silent()});
-  ListEnumerator enumerator(lines.Paths());
-  TRFPort port;
-  port.SetTimeouts(Timeouts(0, 60000, 0));
-  LinkFlags flags;
-  LinkOwner owner(flags);
-  SearchLog ui;
-  FMDetectThread search(TDetectMode::dmAllPorts, port, owner, ui, &enumerator);
+  DetectRig rig(lines.Paths(), Timeouts(0, 60000, 0), RecordingDetectUi::QuickPassLog::OneText);
+  FMDetectThread& search = rig.Start();
   // Wait until every port has been asked, so the stop meets the identity reads.
   ASSERT_TRUE(WaitUntil([&] {
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines.Identities(i).empty()) return false;
     return true;
   }));
-  const size_t steps = ui.Events().size();
+  const size_t steps = rig.ui.Events().size();
   const auto start = Clock::now();
   search.Stop();
-  ASSERT_TRUE(WaitUntil([&] { return !flags.DetectRunning.load(); }, 1000ms));
+  ASSERT_TRUE(rig.Ends(1000ms));
   EXPECT_LT(MsSince(start), 100);
   search.Join();
-  EXPECT_EQ(ui.Events().size(), steps);
-  EXPECT_FALSE(flags.ConnectionState.load());
+  EXPECT_EQ(rig.ui.Events().size(), steps);
+  EXPECT_FALSE(rig.flags.ConnectionState.load());
 }
 
 }  // namespace

@@ -50,11 +50,11 @@ TEST_F(EepromFields, SmallEncodingsReadOnlyTheirValidValues) {
   };
   for (const auto& c : cases) {
     image[kCheck_e_testbit.address] = c.byte;
-    image[kRadioGroup1.address] = c.byte;
+    image[kCodePagePcToModule.address] = c.byte;
     image[kEdit_e_symbol_head.address] = c.byte;
     image[kCombo_e_baud.address] = c.byte;
     EXPECT_EQ(ReadFlag(image, kCheck_e_testbit), c.flag) << int{c.byte};
-    EXPECT_EQ(ReadChoice(image, kRadioGroup1), c.choice) << int{c.byte};
+    EXPECT_EQ(ReadChoice(image, kCodePagePcToModule), c.choice) << int{c.byte};
     EXPECT_EQ(ReadChar(image, kEdit_e_symbol_head), c.character) << int{c.byte};
     EXPECT_EQ(ReadU8(image, kCombo_e_baud), c.byte);
   }
@@ -63,9 +63,9 @@ TEST_F(EepromFields, SmallEncodingsReadOnlyTheirValidValues) {
 TEST_F(EepromFields, SmallEncodingsWrite) {
   ASSERT_TRUE(WriteFlag(image, kCB_e_dsp_ctrl, true));
   EXPECT_EQ(image[0x7D50], 1);
-  ASSERT_TRUE(WriteChoice(image, kRadioGroup2, 2));
+  ASSERT_TRUE(WriteChoice(image, kCodePageModuleToPrn, 2));
   EXPECT_EQ(image[0x0593], '2');
-  EXPECT_FALSE(WriteChoice(image, kRadioGroup2, 3));
+  EXPECT_FALSE(WriteChoice(image, kCodePageModuleToPrn, 3));
   EXPECT_EQ(image[0x0593], '2');
   ASSERT_TRUE(WriteChar(image, kEdit_e_symbol_peta, "=x"));
   EXPECT_EQ(image[0x25F6], '=');

@@ -65,7 +65,7 @@ TEST(EepromMap, EveryPageRangeHoldsItsFields) {
         kCombo_e_handshake}},
       {"DPH", kDphReadRange, {kE_zaokr_cb, kCheck_e_dphbit}},
       {"Kódovanie", kKodovanieRange,
-       {kRadioGroup1, kRadioGroup2, kRadioGroup3, kCodeTableWindows, kCodeTableLatin2}},
+       {kCodePagePcToModule, kCodePageModuleToPrn, kCodePageModuleToPc, kCodeTableWindows, kCodeTableLatin2}},
       {"Uzávierkové", kUzavierkoveRange,
        {kEdit_e_x_close, kEdit_e_day_close, kEdit_e_kumul, kEdit_e_month_close,
         kEdit_e_year_close}},

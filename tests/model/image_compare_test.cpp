@@ -50,7 +50,7 @@ TEST(ImageCompare, ListsEachDifferingFieldWithBothValuesAsThePagesShowThem) {
   file[eeprom::kE_zaokr_cb.address] = 2;
   file[eeprom::kCombo_e_baud.address] = 1;          // 0 = "57 600", 1 = "9 600"
   file[eeprom::kCheck_e_testbit.address] = 1;
-  file[eeprom::kRadioGroup2.address] = '2';
+  file[eeprom::kCodePageModuleToPrn.address] = '2';
   file[eeprom::kLogoLength.address + 1] = 0x10;     // L16
   Put(module, eeprom::kEdit_e_head.address, "\x03");
   Put(file, eeprom::kEdit_e_head.address, "Riadok 1\r\nRiadok 2\r\n\x03");

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "reports/journal_jobs.h"
+#include "reports/journal_header_job.h"
+#include "reports/journal_text_job.h"
 #include "reports/journal_records.h"
 #include "transfer/fake_block_device.h"
 
@@ -39,7 +40,7 @@ TEST(JournalLoad, ReadsTheBlockOfTheIndexAndDecodesItsHalf) {
   FakeBlockDevice dev(0x1000);
   PutHeaders(dev.memory, {1, 2, 3, 4, 5, 66, 7});
   Texts t;
-  TFindHeadCorBThread load(5, 0, t.feedback());
+  JournalHeaderJob load(5, 0, t.feedback());
   ASSERT_TRUE(load.Run(dev));
   EXPECT_EQ(ReadAddresses(dev), std::vector<uint32_t>{0x400});
   ASSERT_TRUE(load.result());
@@ -53,14 +54,14 @@ TEST(JournalLoad, AFailedOrCancelledLoadKeepsNoResult) {
   FakeBlockDevice dev(0x1000);
   dev.failIf = [](const FakeBlockDevice::Call&) { return true; };
   Texts t;
-  TFindHeadCorBThread load(0, 0, t.feedback());
+  JournalHeaderJob load(0, 0, t.feedback());
   EXPECT_FALSE(load.Run(dev));
   EXPECT_FALSE(load.result());
   EXPECT_EQ(t.error, std::vector<std::string>{"Chyba stahovania!"});
 
   Texts cancelled;
   cancelled.stop = true;
-  TFindHeadCorBThread stopped(0, 0, cancelled.feedback());
+  JournalHeaderJob stopped(0, 0, cancelled.feedback());
   EXPECT_FALSE(stopped.Run(dev));
   EXPECT_EQ(dev.calls().size(), 1u);  // the first request only: nothing read after the stop
   EXPECT_TRUE(cancelled.error.empty());
@@ -70,7 +71,7 @@ TEST(JournalSearch, ReadsEachBlockOnceAndFindsTheNumber) {
   FakeBlockDevice dev(0x1000);
   PutHeaders(dev.memory, {9, 10, 11, 12, 13});
   Texts t;
-  TFindHeadCorBThread search(-1, 12, t.feedback());
+  JournalHeaderJob search(-1, 12, t.feedback());
   ASSERT_TRUE(search.Run(dev));
   EXPECT_EQ(ReadAddresses(dev), (std::vector<uint32_t>{0x000, 0x200}));
   ASSERT_TRUE(search.result());
@@ -96,7 +97,7 @@ TEST(JournalSearch, StopsAtTheLastRecordMark) {
     FakeBlockDevice dev(0x1000);
     PutHeaders(dev.memory, c.numbers);
     Texts t;
-    TFindHeadCorBThread search(-1, c.wanted, t.feedback());
+    JournalHeaderJob search(-1, c.wanted, t.feedback());
     EXPECT_EQ(search.Run(dev), c.found) << c.wanted;
     EXPECT_EQ(dev.calls().size(), c.blocks) << c.wanted;
     if (!c.found) {
@@ -108,14 +109,14 @@ TEST(JournalSearch, StopsAtTheLastRecordMark) {
 TEST(JournalSearch, NumberZeroReadsNothingAndTheAreaEndsAt50000Records) {
   FakeBlockDevice zero(0x1000);
   Texts t0;
-  TFindHeadCorBThread none(-1, 0, t0.feedback());
+  JournalHeaderJob none(-1, 0, t0.feedback());
   EXPECT_FALSE(none.Run(zero));
   EXPECT_TRUE(zero.calls().empty());
 
   // No mark anywhere: the whole header area, one read per block, then not found.
   FakeBlockDevice dev(12'800'000);
   Texts t;
-  TFindHeadCorBThread search(-1, 77, t.feedback());
+  JournalHeaderJob search(-1, 77, t.feedback());
   EXPECT_FALSE(search.Run(dev));
   const auto calls = dev.calls();
   ASSERT_EQ(calls.size(), 25000u);
@@ -130,7 +131,7 @@ TEST(JournalSearch, ACancelStopsBeforeTheNextBlock) {
   dev.onCall = [&](const FakeBlockDevice::Call& c) {
     if (c.index == 2) t.stop = true;
   };
-  TFindHeadCorBThread search(-1, 77, t.feedback());
+  JournalHeaderJob search(-1, 77, t.feedback());
   EXPECT_FALSE(search.Run(dev));
   EXPECT_EQ(dev.calls().size(), 3u);
   EXPECT_FALSE(search.result());
@@ -146,7 +147,7 @@ TEST(JournalText, ReadsEveryBlockOfTheRangeAndShowsOnlyItsBytes) {
   dev.memory[0x40F] = 'Z';
   dev.memory[0x410] = 'Y';  // just outside
   Texts t;
-  TReadMCardThread read(*journal::TextBlocksOf(0x1F0, 0x410), false, t.feedback());
+  JournalTextJob read(*journal::TextBlocksOf(0x1F0, 0x410), false, t.feedback());
   ASSERT_TRUE(read.Run(dev));
   EXPECT_EQ(ReadAddresses(dev), (std::vector<uint32_t>{0x000, 0x200, 0x400}));
   EXPECT_EQ(t.progress, (std::vector<std::string>{"Stahování 1 z 3 pakety...", "Stahování 2 z 3 pakety...",
@@ -166,7 +167,7 @@ TEST(JournalText, AFailedBlockEndsTheReadWithoutText) {
   FakeBlockDevice dev(0x1000);
   dev.failIf = [](const FakeBlockDevice::Call& c) { return c.address == 0x200; };
   Texts t;
-  TReadMCardThread read(*journal::TextBlocksOf(0, 0x600), false, t.feedback());
+  JournalTextJob read(*journal::TextBlocksOf(0, 0x600), false, t.feedback());
   EXPECT_FALSE(read.Run(dev));
   EXPECT_EQ(dev.calls().size(), 2u);
   EXPECT_FALSE(read.result());
@@ -179,7 +180,7 @@ TEST(JournalText, RecodesFromTheModuleCodePage) {
   const std::string device = "P\xA0n\r\n\xE7\xC9";
   std::memcpy(dev.memory.data() + 0x10, device.data(), device.size());
   Texts t;
-  TReadMCardThread read(*journal::TextBlocksOf(0x10, 0x10 + device.size()), true, t.feedback());
+  JournalTextJob read(*journal::TextBlocksOf(0x10, 0x10 + device.size()), true, t.feedback());
   ASSERT_TRUE(read.Run(dev));
   EXPECT_EQ(read.result(), std::string("P\xE1n\r\n\x9A~201~\r\n"));
 }

@@ -13,22 +13,14 @@
 #include "service/ini_profile.h"
 #include "support/child_process.h"
 #include "support/scratch_files.h"
+#include "support/sim_line.h"
 
 namespace {
 
 TEST(CliScan, FindsTheModuleBehindSilentPortsAndStartsThereNextTime) {
-  std::vector<std::unique_ptr<ModuleSimulator>> sims;
-  for (int i = 0; i < 4; ++i) sims.push_back(std::make_unique<ModuleSimulator>(SimOptions{}));
-  std::sort(sims.begin(), sims.end(), [](const auto& a, const auto& b) { return a->portPath() < b->portPath(); });
+  const std::vector<std::unique_ptr<ModuleSimulator>> sims = SilentLinesThenModule(4, 115200);
   std::string extra;
-  for (size_t i = 0; i < sims.size(); ++i) {
-    if (i + 1 < sims.size())
-      sims[i]->faults().setSilent(true);
-    else
-      sims[i]->setListenBaud(115200);
-    sims[i]->start();
-    extra += (extra.empty() ? "" : ":") + sims[i]->portPath();
-  }
+  for (const std::string& path : PortPaths(sims)) extra += (extra.empty() ? "" : ":") + path;
   ModuleSimulator& module = *sims.back();
   ScratchDir dir{"kr-cli-scan"};
   const std::string settings = dir.path("kr5100sk.INI");

@@ -35,8 +35,10 @@
 #include "model/text_packing.h"
 #include "module_simulator.h"
 #include "reports/journal_header.h"
-#include "reports/journal_jobs.h"
+#include "reports/journal_header_job.h"
+#include "reports/journal_text_job.h"
 #include "reports/journal_text.h"
+#include "support/sim_line.h"
 #include "transfer/dialogs.h"
 #include "transfer/exchange_worker.h"
 #include "transfer/image_backup.h"
@@ -158,13 +160,8 @@ class Soak {
  public:
   Soak()
       : link_("/tmp/kr5100-soak-" + std::to_string(::getpid())),
-        sim_(Options(link_)),
+        line_(Options(link_), SoakTimeouts()),
         rng_(28) {
-    sim_.start();
-    port_.SetRtsCtsHandshake(false);
-    port_.SetTimeouts(SoakTimeouts());
-    port_.SetPort(link_);
-    port_.Open();
     owner_.SetModuleConnected(true);
     flags_.listener = &waiter_;
     module_ = sim_.dump('E');
@@ -367,7 +364,7 @@ class Soak {
     feedback.progress = [this](const std::string& t) { messages_.ShowProgress(t); };
     feedback.info = [this](const std::string& t) { messages_.ShowInfo(t); };
     feedback.error = [this](const std::string& t) { messages_.ShowError(t); };
-    TFindHeadCorBThread header(index, 0, feedback);
+    JournalHeaderJob header(index, 0, feedback);
     bool ok = false;
     Run("journal header", f, [&] { exchange_.Start(header.job()); }, ok, false);
     const std::vector<uint8_t> journalBytes = sim_.dump('M');
@@ -379,7 +376,7 @@ class Soak {
     if (!ok) return;
     const auto range = journal::TextBlocksOf(expected.textStart, expected.textEnd);
     if (!range) return;  // an empty journal slot has no text
-    TReadMCardThread text(*range, false, feedback);
+    JournalTextJob text(*range, false, feedback);
     Run("journal text", NextFault(), [&] { exchange_.Start(text.job()); }, ok);
     if (!ok) return;
     const auto raw = std::span<const uint8_t>(journalBytes).subspan(range->start, range->end - range->start);
@@ -390,12 +387,13 @@ class Soak {
 
   std::mutex problemsMutex_;
   std::string link_;
-  ModuleSimulator sim_;
+  SimLine line_;  // the port opens under link_, which outlives a hang-up
+  ModuleSimulator& sim_ = line_.sim;
+  TRFPort& port_ = line_.port;
   std::mt19937 rng_;
   int faultTurn_ = 0;
   std::vector<uint8_t> module_;  // what the module holds, as far as the tool may know
 
-  TRFPort port_;
   LinkFlags linkFlags_;
   LinkOwner owner_{linkFlags_};
   TransferFlags flags_;
