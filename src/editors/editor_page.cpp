@@ -35,7 +35,6 @@ EditorPage::EditorPage(PageHost& host, QWidget* parent) : QWidget(parent), host_
 EditorPage::~EditorPage() { cancelDeferredReload(); }
 
 void EditorPage::LoadDefaults() {
-  if (!servicesReady()) return;
   TransferFlags& flags = *services().transfer;
   flags.ReadFromFile.store(true, std::memory_order_release);
   Reload();
@@ -45,14 +44,13 @@ void EditorPage::LoadDefaults() {
 }
 
 bool EditorPage::connected() const {
-  return servicesReady() && host_.services().link &&
-         host_.services().link->ConnectionState.load(std::memory_order_acquire);
+  return host_.services().link->ConnectionState.load(std::memory_order_acquire);
 }
 
 void EditorPage::PageShown() {
   const bool wasConnected = connected();
   Reload();
-  if (!wasConnected && servicesReady()) deferReload();
+  if (!wasConnected) deferReload();
 }
 
 void EditorPage::deferReload() {
@@ -66,7 +64,7 @@ void EditorPage::deferReload() {
 
 void EditorPage::cancelDeferredReload() {
   if (deferredId_ == 0) return;
-  if (servicesReady() && services().owner) services().owner->CancelWhenFree(deferredId_);
+  services().owner->CancelWhenFree(deferredId_);
   deferredId_ = 0;
 }
 
@@ -80,8 +78,7 @@ void EditorPage::deferredReloadDue() {
 void EditorPage::ReloadVisible() { Reload(); }
 
 bool EditorPage::leavePromptDue() const {
-  return changed_ && save_ && save_->isEnabled() && host_.servicesReady() &&
-         host_.services().dialogs;
+  return changed_ && save_ && save_->isEnabled();
 }
 
 void EditorPage::Leave() {
@@ -138,7 +135,7 @@ void EditorPage::showLength(QLineEdit* edit, bool toPanel) {
 }
 
 bool EditorPage::readOnThisConnection() const {
-  return readConnection_ != 0 && servicesReady() && services().owner &&
+  return readConnection_ != 0 &&
          services().owner->Connections() == readConnection_;
 }
 
@@ -150,13 +147,13 @@ std::function<bool()> EditorPage::saveEnabledWhen(std::function<bool()> extra) {
 
 void EditorPage::markRead() {
   editedSinceRead_ = false;
-  if (servicesReady() && services().owner) readConnection_ = services().owner->Connections();
+  readConnection_ = services().owner->Connections();
   readAt_ = now();
   UpdateDataSource();
   // The link controls were switched on with the connection, this button held
   // back until now. The link is idle again after the read: the window's own
   // rule (conditions, user mode) decides the button once more.
-  if (save_ && saveHeldUntilRead_ && !save_->isEnabled() && connected() && services().controls)
+  if (save_ && saveHeldUntilRead_ && !save_->isEnabled() && connected())
     services().controls->EnableLinkControls();
 }
 
@@ -167,7 +164,7 @@ void EditorPage::showEvent(QShowEvent* event) {
 }
 
 QString EditorPage::dataSourceText() const {
-  if (readConnection_ == 0 || !servicesReady() || !services().owner) return {};
+  if (readConnection_ == 0) return {};
   const LinkOwner& owner = *services().owner;
   const QString when = QStringLiteral("Údaje z ") + readAt_.toString(QStringLiteral("d. M. yyyy HH:mm"));
   if (!owner.ModuleConnected()) return when + QStringLiteral(", modul nepripojený");
@@ -221,7 +218,6 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EditorPage::readRange(size_t first, size_t last) {
-  if (!servicesReady()) return false;
   return readRangeWith(services().readPackets, first, last);
 }
 
@@ -235,19 +231,17 @@ bool EditorPage::readRangeWith(TransferWorker* worker, size_t first, size_t last
 }
 
 void EditorPage::writeInBackground(size_t first, size_t last) {
-  if (!servicesReady() || !services().writePackets) return;
   // The worker takes the link on this thread, so a page shown right after
   // this returns already sees it busy.
   services().writePackets->StartTransfer(first, last);
 }
 
 bool EditorPage::writeAndWait(size_t first, size_t last) {
-  if (!servicesReady()) return false;
   return writeAndWaitWith(services().writePackets, first, last);
 }
 
 bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t last) {
-  if (!servicesReady() || !worker) return false;
+  if (!worker) return false;
   worker->StartTransfer(first, last);
   return services().waitBox->ShowModal() == TransferResult::Success;
 }
@@ -256,7 +250,7 @@ bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t l
 constexpr const char* kCancelledText = "Zrušené";
 
 bool EditorPage::runJob(PortJob job, bool cancellable) {
-  if (!connected() || !services().exchange || !services().waitBox) return false;
+  if (!connected()) return false;
   cancelDeferredReload();  // the page talks to the module itself now
   DeviceServices& s = services();
   s.exchange->Start(std::move(job));
@@ -269,7 +263,7 @@ bool EditorPage::runJob(PortJob job, bool cancellable) {
                   : s.waitBox->ShowModal();
   // The job says nothing when it is stopped; its last progress text must not
   // keep turning as if it still ran.
-  if (cancelled && result != TransferResult::Success && s.messages) s.messages->ShowInfo(kCancelledText);
+  if (cancelled && result != TransferResult::Success) s.messages->ShowInfo(kCancelledText);
   return result == TransferResult::Success;
 }
 
@@ -303,12 +297,10 @@ bool EditorPage::sendCommand(const std::string& bytes) {
 bool EditorPage::sendCommandReported(const std::string& bytes, const std::string& okText,
                                      const std::string& failText) {
   const bool sent = sendCommand(bytes);
-  if (servicesReady() && services().messages) {
-    if (sent)
-      services().messages->ShowInfo(okText);
-    else
-      services().messages->ShowError(failText);
-  }
+  if (sent)
+    services().messages->ShowInfo(okText);
+  else
+    services().messages->ShowError(failText);
   return sent;
 }
 
@@ -319,11 +311,11 @@ void EditorPage::refusePacking(std::string_view bytes, size_t width) {
 }
 
 void EditorPage::refuse(const std::string& text) {
-  if (servicesReady() && services().messages) services().messages->ShowError(text);
+  services().messages->ShowError(text);
 }
 
 bool EditorPage::recoding() const {
-  return servicesReady() && services().autoRecode && services().autoRecode();
+  return services().autoRecode();
 }
 
 std::optional<std::string> EditorPage::toDevice(const QString& text) const {
@@ -349,7 +341,7 @@ std::optional<std::string> EditorPage::toBytes(const QString& text) {
 QString EditorPage::fromBytes(const std::string& bytes) { return PageTextFromDevice(bytes, false); }
 
 const Clock& EditorPage::clock() const {
-  return servicesReady() && services().clock ? *services().clock : SystemClock();
+  return services().clock ? *services().clock : SystemClock();
 }
 
 QDateTime EditorPage::now() const {

@@ -50,7 +50,7 @@ FlashPage::FlashPage(PageHost& host, QWidget* parent)
     : EditorPage(host, parent),
       writer_([this](PortJob job) {
         // Typing goes on while the page holds the link; the job runs inside its lease.
-        if (servicesReady() && services().exchange) services().exchange->Start(std::move(job), JobMode::Background);
+        if (services().exchange) services().exchange->Start(std::move(job), JobMode::Background);
       }) {
   setObjectName(QStringLiteral("FLASH"));
   // The installation's data folder (where the README puts the file), then the
@@ -133,7 +133,7 @@ FlashPage::~FlashPage() {
 
 bool FlashPage::takeLink() {
   if (leaseHeld_) return true;
-  if (!servicesReady() || !services().owner) return false;
+  if (!services().owner) return false;
   LinkOwner& owner = *services().owner;
   owner.SetModuleConnected(false);  // the connection is suspended while the page is shown
   leaseHeld_ = owner.TryAcquire(LinkState::Firmware);
@@ -141,7 +141,7 @@ bool FlashPage::takeLink() {
 }
 
 void FlashPage::waitForOwnJobs() {
-  if (!leaseHeld_ || !servicesReady() || !services().owner) return;
+  if (!leaseHeld_ || !services().owner) return;
   LinkOwner& owner = *services().owner;
   for (int round = 0; round < 2 && owner.State() != LinkState::Firmware; ++round) {
     if (round == 1 && services().exchange) services().exchange->Cancel();
@@ -159,11 +159,11 @@ void FlashPage::giveLinkBack(bool waitForJobs) {
   if (!leaseHeld_) return;
   if (waitForJobs) waitForOwnJobs();
   leaseHeld_ = false;
-  if (servicesReady() && services().owner) services().owner->Release();
+  if (services().owner) services().owner->Release();
 }
 
 bool FlashPage::runPortJob(PortJob job, std::function<void()> cancel) {
-  if (!leaseHeld_ || !servicesReady() || !services().exchange || !services().waitBox) return false;
+  if (!leaseHeld_ || !services().exchange || !services().waitBox) return false;
   waitForOwnJobs();
   services().exchange->Start(std::move(job));
   WaitBox& box = *services().waitBox;
@@ -172,10 +172,6 @@ bool FlashPage::runPortJob(PortJob job, std::function<void()> cancel) {
 
 void FlashPage::PageShown() {
   repaint_->start();
-  if (!servicesReady()) {
-    failureStep();
-    return;
-  }
   host().StopSearch();
   if (!takeLink()) {  // a transfer still runs: "Pripojiť" tries again
     failureStep();
@@ -211,14 +207,13 @@ void FlashPage::Leave() {
   detachTerminal();
   terminal_->setEnabled(false);
   repaint_->stop();
-  if (!servicesReady()) return;
   if (!services().port || !services().port->Connected()) host().ShowDisconnected();
   giveLinkBack();
   host().StartSearch(TDetectMode::dmStartUp);
 }
 
 void FlashPage::DetectBtnClick() {
-  if (programming_ || !servicesReady()) return;
+  if (programming_) return;
   if (!takeLink()) {
     failureStep();
     return;
@@ -272,12 +267,12 @@ void FlashPage::failureStep() {
   host().ShowLinkStatus(QStringLiteral("NA"), QStringLiteral("FM nepripojený"));
   portReady_ = false;
   updateFlashButton();
-  if (servicesReady() && services().controls) services().controls->DisableLinkControls();
+  if (services().controls) services().controls->DisableLinkControls();
 }
 
 void FlashPage::attachTerminal() {
   terminal_->setEnabled(true);
-  if (attached_ || !servicesReady() || !services().port) return;
+  if (attached_ || !services().port) return;
   if (!feed_) feed_ = std::make_unique<TerminalFeed>(terminal_);
   services().port->AttachRxObserver(feed_.get());
   attached_ = true;
@@ -288,11 +283,11 @@ void FlashPage::detachTerminal() {
   if (!attached_) return;
   attached_ = false;
   // After this returns the monitoring thread no longer calls the feed.
-  if (servicesReady() && services().port) services().port->AttachRxObserver(nullptr);
+  if (services().port) services().port->AttachRxObserver(nullptr);
 }
 
 void FlashPage::FlashFileLoadBtnClick() {
-  if (!servicesReady() || !services().dialogs) return;
+  if (!services().dialogs) return;
   if (auto path = services().dialogs->openFile(BinaryFileOpenRequest("firmware"))) fileEdit_->setText(QString::fromStdString(*path));
   terminal_->viewport()->update();
 }
@@ -309,13 +304,13 @@ DialogButton FlashPage::positionedBox(DialogIcon icon, const std::string& text, 
 
 void FlashPage::sendingEnded() {
   if (!sendCancelled_) return giveUp();
-  if (servicesReady() && services().messages) services().messages->ShowError(kProgrammingCancelledText);
+  if (services().messages) services().messages->ShowError(kProgrammingCancelledText);
   bar_->setValue(0);
   attachTerminal();
 }
 
 void FlashPage::giveUp() {
-  if (servicesReady() && services().messages) services().messages->ShowError(kProgrammingFailedText);
+  if (services().messages) services().messages->ShowError(kProgrammingFailedText);
   bar_->setValue(0);
   attachTerminal();
 }
@@ -379,7 +374,7 @@ FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
 }
 
 void FlashPage::FlashBtnClick() {
-  if (programming_ || !servicesReady() || !services().dialogs) return;
+  if (programming_ || !services().dialogs) return;
   programming_ = true;
   struct Done {
     FlashPage* page;
