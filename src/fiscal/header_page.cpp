@@ -405,18 +405,16 @@ void HeaderPage::BtnHeadSaveClick() {
 
 void HeaderPage::Leave() {
   cancelDeferredReload();
-  {
-    Dialogs& dialogs = *services().dialogs;
-    const char* const fiscalKept =
-        "Úprava hlavičky pre fiskálnu pamäť sa neuloží; zostáva na stránke „Hlavička“ "
-        "a do FM ju zapíše jej tlačidlo „Zapíš do FM“.";
-    if (eChanged_ && leavePromptDue()) {
-      std::string text = std::string(kUnsavedPromptText) + "\nUloží sa doplňujúca hlavička.";
-      if (pHeadUnsaved_) text += std::string("\n") + fiscalKept;
-      if (dialogs.message(DialogIcon::Warning, std::string(), text, kYes | kIgnore) == kYes) Save();
-    } else if (pHeadUnsaved_) {
-      dialogs.message(DialogIcon::Information, std::string(), fiscalKept, kOk);
-    }
+  Dialogs& dialogs = *services().dialogs;
+  const char* const fiscalKept =
+      "Úprava hlavičky pre fiskálnu pamäť sa neuloží; zostáva na stránke „Hlavička“ "
+      "a do FM ju zapíše jej tlačidlo „Zapíš do FM“.";
+  if (eChanged_ && leavePromptDue()) {
+    std::string text = std::string(kUnsavedPromptText) + "\nUloží sa doplňujúca hlavička.";
+    if (pHeadUnsaved_) text += std::string("\n") + fiscalKept;
+    if (dialogs.message(DialogIcon::Warning, std::string(), text, kYes | kIgnore) == kYes) Save();
+  } else if (pHeadUnsaved_) {
+    dialogs.message(DialogIcon::Information, std::string(), fiscalKept, kOk);
   }
   host().SetLengthText(QString());
 }

@@ -8,9 +8,10 @@
 
 DeviceCore::DeviceCore(DeviceCoreParts parts)
     : ui_(parts.ui), controls_(parts.controls), dialogs_(parts.dialogs) {
+  if (!parts.label && !parts.report) throw std::logic_error("the device core needs a label or a report");
   transfer_.TransferDone.store(false, std::memory_order_release);
   transfer_.ReadFromFile.store(false, std::memory_order_release);
-  // Before any worker exists: the flags' listener is never changed after.
+  // Before any worker exists, so every worker sees it.
   transfer_.listener = parts.done;
 
   const DevicePortOptions& o = parts.port;
@@ -36,7 +37,6 @@ DeviceCore::DeviceCore(DeviceCoreParts parts)
   } else {
     report_ = parts.report;
   }
-  if (!report_) throw std::logic_error("the device core needs a label or a report");
 
   // Without a serial line, command exchanges have no port and fail at once.
   TRFPort* exchangePort = parts.blocks ? nullptr : &port_;
