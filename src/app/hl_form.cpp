@@ -236,14 +236,23 @@ void THlForm::ShowPortProblems(const std::vector<std::string>& texts) {
 
 void THlForm::ShowDisconnected() { ShowNotFound(); }
 
-void THlForm::StopSearch() { dataModule_->StopSearch(); }
+// The data module is made after the pages and goes before them: a page that
+// asks while the window is being built or taken down finds no search to steer.
+void THlForm::StopSearch() {
+  if (dataModule_) dataModule_->StopSearch();
+}
 
-void THlForm::StartSearch(TDetectMode mode) { dataModule_->StartSearch(mode); }
+void THlForm::StartSearch(TDetectMode mode) {
+  if (dataModule_) dataModule_->StartSearch(mode);
+}
 
-void THlForm::SpeedStep(int baud) { dataModule_->SpeedStep(baud); }
+void THlForm::SpeedStep(int baud) {
+  if (dataModule_) dataModule_->SpeedStep(baud);
+}
 
 QStringList THlForm::SerialPorts() {
   QStringList list;
+  if (!dataModule_) return list;
   try {
     for (const std::string& port : dataModule_->PortList()) list << QString::fromStdString(port);
   } catch (const std::exception&) {
@@ -271,7 +280,7 @@ void THlForm::ShowConnected(const std::string& port) {
 }
 
 void THlForm::closeEvent(QCloseEvent* event) {
-  if (!exited_) {
+  if (!exited_ && dataModule_) {
     exited_ = true;
     dataModule_->ExitSequence();
   }
