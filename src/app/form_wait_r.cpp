@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +48,9 @@ TFormWaitR::TFormWaitR(QWidget* owner)
   outer->addWidget(frame, 1);
   outer->addWidget(cancelButton_, 0, Qt::AlignHCenter);
   setAccessibleName(QStringLiteral("Čakajte prosím"));
+  // The platform hands the keyboard over by events of its own, in any order
+  // with ours: the hand-back follows them rather than guessing when they end.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TFormWaitR::FocusWindowChanged);
 }
 
 void TFormWaitR::ShowCancel(bool shown) {
@@ -83,15 +88,19 @@ void TFormWaitR::TransferFinished() {
 }
 
 void TFormWaitR::CheckDone() {
-  if (!loop_ || !flags_) return;
+  // A look posted before the loop was told to end can still arrive while it
+  // unwinds; it must not show the box again for a job that is over.
+  if (!loop_ || !flags_ || loopEnding_) return;
   if (!flags_->TransferDone.load(std::memory_order_acquire)) {
     // A read from a file: the box steps aside for the file dialog.
     const bool fromFile = flags_->ReadFromFile.load(std::memory_order_acquire);
     if (isVisible() == fromFile) setVisible(!fromFile);
+    if (!fromFile) shownInLoop_ = true;
     return;
   }
   flags_->TransferDone.store(false, std::memory_order_release);
   result_ = flags_->TransferOutcome.load(std::memory_order_acquire);
+  loopEnding_ = true;
   loop_->exit(0);
 }
 
@@ -101,11 +110,43 @@ void TFormWaitR::HandBackKeyboard(QWidget* before) {
   // main window's shortcuts would wait for a click into it. A window the
   // user turned to meanwhile keeps it.
   QWidget* active = QApplication::activeWindow();
-  if (active && active != this) return;
-  QWidget* target = before && before != this && before->isVisible() ? before
-                    : owner_ && owner_->isVisible()                 ? owner_->window()
-                                                                    : nullptr;
-  if (target) target->activateWindow();
+  handBackTo_ = before && before != this && before->isVisible() ? before
+                : owner_ && owner_->isVisible()                 ? owner_->window()
+                                                                : nullptr;
+  handBackTries_ = 0;
+  handBackArrived_ = false;
+  if (!handBackTo_) return;
+  if (!active || active == this) {
+    RequestHandBack();
+  } else if (active != handBackTo_) {
+    handBackTo_.clear();
+  } else {
+    // The keyboard looks back already, but the platform may still deliver
+    // the box's own activation late; FocusWindowChanged catches it.
+    handBackArrived_ = true;
+  }
+}
+
+void TFormWaitR::RequestHandBack() {
+  // Bounded: a platform that keeps taking the keyboard away is not fought.
+  if (!handBackTo_ || ++handBackTries_ > 3) {
+    handBackTo_.clear();
+    return;
+  }
+  handBackTo_->activateWindow();
+}
+
+void TFormWaitR::FocusWindowChanged(QWindow* now) {
+  if (!handBackTo_ || isVisible()) return;
+  if (now && now == handBackTo_->windowHandle()) {
+    handBackArrived_ = true;  // a late activation of the box may still follow
+  } else if (now == windowHandle() && now) {
+    RequestHandBack();
+  } else if (!now && !handBackArrived_) {
+    RequestHandBack();  // the box's hiding left no window with the keyboard
+  } else {
+    handBackTo_.clear();  // the user turned to another window or program
+  }
 }
 
 void TFormWaitR::keyPressEvent(QKeyEvent* event) {
@@ -131,7 +172,10 @@ TransferResult TFormWaitR::ShowModalCancellable(const std::function<void()>& can
   const bool fromFile = flags_->ReadFromFile.load(std::memory_order_acquire);
   const QPointer<QWidget> before = QApplication::activeWindow();
   const bool shown = !flags_->TransferDone.load(std::memory_order_acquire) && !fromFile;
+  loopEnding_ = false;
+  shownInLoop_ = shown;
   if (shown) {
+    handBackTo_.clear();
     show();
     raise();
     activateWindow();
@@ -139,7 +183,7 @@ TransferResult TFormWaitR::ShowModalCancellable(const std::function<void()>& can
   QMetaObject::invokeMethod(this, [this] { CheckDone(); }, Qt::QueuedConnection);
   loop.exec();
   hide();
-  if (shown) HandBackKeyboard(before);
+  if (shownInLoop_) HandBackKeyboard(before);
   loop_ = nullptr;
   cancel_ = nullptr;
   ShowCancel(false);

@@ -15,6 +15,7 @@
 
 class QEventLoop;
 class QPushButton;
+class QWindow;
 
 class TFormWaitR : public QWidget, public WaitBox, public DoneListener {
   Q_OBJECT
@@ -44,10 +45,18 @@ class TFormWaitR : public QWidget, public WaitBox, public DoneListener {
   void Cancel();
   void ShowCancel(bool shown);
   void HandBackKeyboard(QWidget* before);
+  void RequestHandBack();
+  void FocusWindowChanged(QWindow* now);
   QPointer<QWidget> owner_;
   TransferFlags* flags_ = nullptr;
   QEventLoop* loop_ = nullptr;  // the running modal loop
+  bool loopEnding_ = false;     // told to end; still unwinding
+  bool shownInLoop_ = false;    // the box was on screen during this wait
   TransferResult result_ = TransferResult::Failure;
   std::function<void()> cancel_;
   QPushButton* cancelButton_ = nullptr;
+  // The window the keyboard goes back to after the box closed, until it has it.
+  QPointer<QWidget> handBackTo_;
+  int handBackTries_ = 0;
+  bool handBackArrived_ = false;
 };

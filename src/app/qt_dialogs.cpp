@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <utility>
 
+#include "app/file_dialog_dates.h"
+#include "app/qt_texts.h"
 #include "fiscal/password_dlg.h"
 #include "service/dialog_folders.h"
 #include "service/ini_profile.h"
@@ -74,6 +76,7 @@ std::optional<std::string> QtDialogs::fileDialog(const FileDialogRequest& reques
   // Qt's own dialog: it speaks the tool's language (a desktop's native one
   // follows the system's).
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new FileDialogDates(FormatsLocale(QLocale::system()), &dialog));
   if (!request.filter.empty()) {
     dialog.setNameFilters(QString::fromStdString(request.filter).split(QStringLiteral(";;")));
   }

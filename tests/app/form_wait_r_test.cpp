@@ -93,6 +93,31 @@ TEST_F(FormWaitRTest, ReturnsTheOutcomeOfTheTransferStartedBefore) {
   EXPECT_EQ(image[512], 2);  // the successful read reached the image
 }
 
+// Counts the box's appearances on screen, however short.
+class ShowCounter : public QObject {
+ public:
+  int shows = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
+
+TEST_F(FormWaitRTest, AJobOverBeforeTheBoxLooksNeverShowsIt) {
+  // The worker's report is already queued when the box starts waiting: the
+  // box's own first look arrives after the loop was told to end, and must not
+  // flash the box (and take the keyboard) for a job that is over.
+  ShowCounter counter;
+  box.installEventFilter(&counter);
+  flags.TransferOutcome = TransferResult::Success;
+  flags.TransferDone = true;
+  box.TransferFinished();
+  EXPECT_EQ(box.ShowModal(), TransferResult::Success);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.shows, 0);
+  EXPECT_FALSE(box.isVisible());
+}
+
 TEST_F(FormWaitRTest, StaysOffScreenWhileTheReadTakesItsBytesFromAFile) {
   flags.ReadFromFile = true;
   reader.StartTransfer(0, 100);

@@ -69,10 +69,7 @@ class PageShortcutsTest : public ::testing::Test {
   TDM1* dm = nullptr;         // the window's
 };
 
-// Disabled: the keyboard's hand-back when the wait box closes is not reliable
-// on a loaded machine yet (it fails about one run in three with two busy
-// processors). Enable both tests with the fix of TFormWaitR::HandBackKeyboard.
-TEST_F(PageShortcutsTest, DISABLED_CtrlRReloadsThePageAfterAClickOnItsTab) {
+TEST_F(PageShortcutsTest, CtrlRReloadsThePageAfterAClickOnItsTab) {
   for (const char* title : {"DPH", "Hlavička"}) {
     SCOPED_TRACE(title);
     QTabBar* bar = form->pages()->tabBar();
@@ -88,7 +85,7 @@ TEST_F(PageShortcutsTest, DISABLED_CtrlRReloadsThePageAfterAClickOnItsTab) {
   }
 }
 
-TEST_F(PageShortcutsTest, DISABLED_CtrlRAndCtrlNWorkAfterCtrlTab) {
+TEST_F(PageShortcutsTest, CtrlRAndCtrlNWorkAfterCtrlTab) {
   QTabBar* bar = form->pages()->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());  // "Konfigurácia"
   // Ctrl+Tab from "Konfigurácia" brings "DPH".

@@ -7,6 +7,10 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <fstream>
+#include <sys/stat.h>
+#include <utime.h>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/file_dialog_dates.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_texts.h"
 #include "app_test_support.h"
@@ -122,6 +127,29 @@ TEST(DateFormats, FollowTheRegionalSettingsAndAreSlovakUnderTheCLocale) {
   EXPECT_EQ(FormatsLocale(english), english);
   const QLocale german(QLocale::German, QLocale::Germany);
   EXPECT_EQ(FormatsLocale(german).toString(day, QLocale::ShortFormat), german.toString(day, QLocale::ShortFormat));
+}
+
+TEST(DateFormats, TheFileDialogsModifiedColumnIsSlovakUnderTheCLocale) {
+  // Qt's file model writes the column with the system locale; under "C" that
+  // is an English month-first date beside the dialog's Slovak captions.
+  EnsureKrApp();
+  ScratchDir dir;
+  const std::string file = (dir.path / "zaloha.bin").string();
+  std::ofstream(file) << "x";
+  const QDateTime modified(QDate(2026, 12, 13), QTime(9, 5));
+  const utimbuf times{modified.toSecsSinceEpoch(), modified.toSecsSinceEpoch()};
+  ASSERT_EQ(utime(file.c_str(), &times), 0);
+
+  QFileSystemModel files;
+  const QModelIndex folder = files.setRootPath(QString::fromStdString(dir.path.string()));
+  FileDialogDates dates(FormatsLocale(QLocale::c()));
+  dates.setSourceModel(&files);
+  ASSERT_TRUE(PumpUntil([&] { return files.rowCount(folder) == 1; }));  // listed on a thread of Qt's
+  const QModelIndex row = dates.mapFromSource(files.index(0, 3, folder));
+  const QString shown = dates.data(row).toString();
+  EXPECT_TRUE(shown.startsWith("13. 12. ")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("9:05")) << shown.toStdString();
+  EXPECT_EQ(dates.data(dates.mapFromSource(files.index(0, 0, folder))).toString(), "zaloha.bin");
 }
 
 }  // namespace
