@@ -33,25 +33,23 @@ void TDM1::LampObserver::LineLost() {
   PostToUi(dm, [dm] { dm->OnLineLost(); });
 }
 
-TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObject* parent)
+TDM1::TDM1(THlForm& form, DeviceCore& core, TFormWaitR& waitBox, QtUiThread& ui, Dialogs& dialogs,
+           DataModuleOptions options, QObject* parent)
     : QObject(parent),
       form_(form),
+      core_(core),
       wait_(waitBox),
+      ui_(ui),
+      dialogs_(dialogs),
       options_(std::move(options)),
-      qtDialogs_(&form),
-      dialogs_(options_.dialogs ? options_.dialogs : &qtDialogs_),
+      port_(core.port()),
+      owner_(core.linkOwner()),
       detectUi_(form, ui_, [this](int baud) { SpeedStep(baud); }) {
-  transfer_.TransferDone.store(false, std::memory_order_release);
-  transfer_.ReadFromFile.store(false, std::memory_order_release);
-  wait_.SetFlags(&transfer_);
   port_.AddLineObserver(&lamps_);
 
   TExpertPage& expert = form_.expertPage();
   connect(&expert, &TExpertPage::BtnExportSaveClick, this, &TDM1::BtnExportSaveClick);
   connect(&expert, &TExpertPage::shown, this, &TDM1::ShowAdapterLatency);
-  auto recode = autoRecode_;
-  connect(&expert, &TExpertPage::autoRecodeChanged, this,
-          [recode](bool on) { recode->store(on, std::memory_order_release); });
   TStatusPanels& panels = form_.statusPanels();
   connect(&panels, &TStatusPanels::searchAllPortsRequested, this,
           [this] { StartSearch(TDetectMode::dmAllPorts); });
@@ -63,47 +61,14 @@ TDM1::TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObjec
   detectUi_.SetFoundListener([this](const std::string& port) { RememberFoundPlace(port); });
 
   LoadSettings();
-  autoRecode_->store(expert.AutoRecode(), std::memory_order_release);
-
-  messages_ = std::make_unique<TShowMessageThread>(*panels.messageLabel(), ui_);
-  workers_ = std::make_unique<TransferWorkerSet>(Deps(eeprom_), Deps(prom_),
-                                                 ExchangeWorkerDeps{&port_, owner_, transfer_, ui_, form_});
-
-  services_.line = LinkLine(&port_);
-  services_.link = &link_;
-  services_.owner = &owner_;
-  services_.transfer = &transfer_;
-  services_.eeprom = &eeprom_;
-  services_.prom = &prom_;
-  workers_->AttachTo(services_);
-  services_.messages = messages_.get();
-  services_.dialogs = dialogs_;
-  services_.waitBox = &wait_;
-  services_.ui = &ui_;
-  services_.controls = &form_;
-  services_.autoRecode = [recode] { return recode->load(std::memory_order_acquire); };
-  services_.freeCellValue = form_.FreeCellValue();
-  form_.SetServices(&services_);
-  form_.SetDataModule(this);
-  form_.SetExitSequence([this] { ExitSequence(); });
-
-  StartSearch(TDetectMode::dmStartUp);
+  if (options_.searchAtStart) StartSearch(TDetectMode::dmStartUp);
 }
 
 TDM1::~TDM1() {
   ExitSequence();
-  form_.SetExitSequence({});
-  form_.SetServices(nullptr);
-  form_.SetDataModule(nullptr);
   port_.RemoveLineObserver(&lamps_);
   search_.reset();
-  workers_.reset();
-  delete history_.data();  // it reads the message thread's history
-  messages_.reset();
-}
-
-TransferWorkerDeps TDM1::Deps(MemoryImage& image) {
-  return TransferWorkerDeps{device_, image, transfer_, owner_, *messages_, ui_, form_, *dialogs_};
+  delete history_.data();  // it reads the core's message history
 }
 
 std::vector<PortChoice> TDM1::PortChoices(const std::string& configured) {
@@ -186,7 +151,7 @@ void TDM1::BtnExportSaveClick() {
     ini.Save(options_.settingsPath);
   }
   LoadSettings();
-  if (!port_.Connected() || !link_.ConnectionState.load(std::memory_order_acquire)) return;
+  if (!port_.Connected() || !core_.linkFlags().ConnectionState.load(std::memory_order_acquire)) return;
   bool reopened = false;
   {
     // Reopened under a lease, so it never races an exchange on the port.
@@ -255,21 +220,17 @@ void TDM1::ExitSequence() {
   // deadlock with a thread that is handing a step to it.
   ui_.BeginShutdown();
   if (search_) search_->Stop();
-  if (workers_) workers_->StopAll();
+  core_.StopWorkers();
   if (search_) search_->Join();
-  if (workers_) workers_->JoinAll();
-  if (messages_) {
-    messages_->Stop();
-    messages_->Join();
-  }
+  core_.JoinWorkers();
+  core_.StopMessages();
   wait_.hide();
 }
 
 MessageHistoryDialog* TDM1::historyDialog() const { return history_.data(); }
 
 void TDM1::ShowMessageHistory() {
-  if (!messages_) return;
-  if (!history_) history_ = new MessageHistoryDialog(messages_->History(), *dialogs_, &form_);
+  if (!history_) history_ = new MessageHistoryDialog(messages().History(), dialogs_, &form_);
   history_->Refresh();
   history_->show();
   history_->raise();

@@ -1,8 +1,9 @@
 #pragma once
-// DM1: the data module. It owns, for the whole run, the serial port, the two
-// memory images, the connection and transfer flags, the status message
-// thread, the four transfer workers, the search for the module, the dialogs
-// and the settings; pages reach them through DeviceServices.
+// DM1: the window's side of the device core. The window owns both; this
+// keeps the settings file applied to the port and the "Expert" page, the
+// search for the module, the line lamps, the message history and the exit
+// sequence. The core (port, images, flags, workers, message thread) is the
+// window's; pages reach it through DeviceServices.
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -13,36 +14,36 @@
 #include "app/form_detect_ui.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_ui_thread.h"
-#include "link/block_protocol.h"
 #include "link/fm_detect_thread.h"
 #include "link/link_flags.h"
 #include "link/link_owner.h"
 #include "link/trf_port.h"
 #include "model/memory_image.h"
+#include "transfer/device_core.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
-#include "transfer/transfer_worker_set.h"
 
 class MessageHistoryDialog;
 class THlForm;
 class TFormWaitR;
 
 struct DataModuleOptions {
-  std::string settingsPath;             // SettingsFile
+  std::string settingsPath;             // SettingsFile (the window fills it in)
   PortEnumerator* enumerator = nullptr;  // nullptr: the system's port list
   Dialogs* dialogs = nullptr;            // nullptr: Qt's dialogs over the main window
   std::string sysRoot = "/sys";           // where the USB adapters' latency timers are read
+  bool searchAtStart = true;              // false: no search until one is asked for (window tests)
 };
 
 class TDM1 : public QObject {
   Q_OBJECT
  public:
-  // Creation order: flags, port and its lamps, LoadSettings, the message
-  // thread, the workers TWritePacketsThread, TReadPacketsThread,
-  // TReadPromThread, TWritePromThread and the exchange worker, then the first
-  // search (dmStartUp), so that a module found at once meets a complete tool.
-  TDM1(THlForm& form, TFormWaitR& waitBox, DataModuleOptions options, QObject* parent = nullptr);
+  // Made by the window once the core and the pages exist: the port's lamps,
+  // LoadSettings, then the first search (dmStartUp), so that a module found
+  // at once meets a complete tool.
+  TDM1(THlForm& form, DeviceCore& core, TFormWaitR& waitBox, QtUiThread& ui, Dialogs& dialogs,
+       DataModuleOptions options, QObject* parent = nullptr);
   ~TDM1() override;  // runs the exit sequence if the window has not
 
   // Creates SettingsFile with defaults when missing, then applies [Port],
@@ -71,15 +72,15 @@ class TDM1 : public QObject {
   // search and the workers, then the message thread. Runs once.
   void ExitSequence();
 
-  DeviceServices& services() { return services_; }
-  TRFPort& port() { return port_; }
-  LinkFlags& linkFlags() { return link_; }
-  LinkOwner& linkOwner() { return owner_; }
-  TransferFlags& transferFlags() { return transfer_; }
+  DeviceServices& services() { return core_.services(); }
+  TRFPort& port() { return core_.port(); }
+  LinkFlags& linkFlags() { return core_.linkFlags(); }
+  LinkOwner& linkOwner() { return core_.linkOwner(); }
+  TransferFlags& transferFlags() { return core_.transferFlags(); }
   QtUiThread& uiThread() { return ui_; }
-  MemoryImage& eepromImage() { return eeprom_; }
-  MemoryImage& promImage() { return prom_; }
-  TShowMessageThread& messages() { return *messages_; }
+  MemoryImage& eepromImage() { return core_.eepromImage(); }
+  MemoryImage& promImage() { return core_.promImage(); }
+  TShowMessageThread& messages() { return *core_.messageThread(); }
   MessageHistoryDialog* historyDialog() const;
   // The port lists' entries (devices, /dev/serial/by-id links with their
   // devices, the configured port kept when it exists); throws PortError.
@@ -109,31 +110,18 @@ class TDM1 : public QObject {
   // The port's line hung up (user-interface thread): the module is gone.
   void OnLineLost();
 
-  TransferWorkerDeps Deps(MemoryImage& image);
-
   THlForm& form_;
+  DeviceCore& core_;
   TFormWaitR& wait_;
+  QtUiThread& ui_;
+  Dialogs& dialogs_;
   DataModuleOptions options_;
-
-  LinkFlags link_;
-  LinkOwner owner_{link_};
-  TransferFlags transfer_;
-  TRFPort port_;
-  MemoryImage eeprom_{kEepromImageSize};  // EepromImage
-  MemoryImage prom_{kPromImageSize};      // PromImage
-  PortBlockDevice device_{port_};
-  QtUiThread ui_;
-  QtDialogs qtDialogs_;
-  Dialogs* dialogs_;
-  // Mirrors "Automatická konverzia na Latin 2" for readers on any thread.
-  std::shared_ptr<std::atomic<bool>> autoRecode_ = std::make_shared<std::atomic<bool>>(false);
+  TRFPort& port_;
+  LinkOwner& owner_;
   LampObserver lamps_{form_, *this};
   FormDetectUi detectUi_;
 
   std::unique_ptr<FMDetectThread> search_;
-  std::unique_ptr<TShowMessageThread> messages_;
-  std::unique_ptr<TransferWorkerSet> workers_;
-  DeviceServices services_;
   QPointer<MessageHistoryDialog> history_;
   bool exited_ = false;
 };

@@ -22,8 +22,8 @@ class TFormWaitR : public QWidget, public WaitBox, public DoneListener {
  public:
   explicit TFormWaitR(QWidget* owner = nullptr);
 
-  // The flags of the data module, which is created after the box; the box
-  // becomes their listener (before any worker exists).
+  // The flags of the device core, which is built after the box (the box is
+  // handed to it as its done listener); the box reads the outcome there.
   void SetFlags(TransferFlags* flags);
 
   TransferResult ShowModal() override;

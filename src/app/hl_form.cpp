@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/dm1.h"
 #include "app/expert_page.h"
+#include "app/form_wait_r.h"
 #include "service/ini_profile.h"
 #include "service/settings_file.h"
 #include "app/message_label.h"
@@ -22,6 +23,7 @@
 #include "fiscal/setup_page.h"
 #include "link/detect_texts.h"
 #include "link/link_owner.h"
+#include "transfer/device_core.h"
 #include "transfer/device_services.h"
 
 namespace {
@@ -39,9 +41,9 @@ QString At(const std::vector<std::string>& v, int index) {
 
 }  // namespace
 
-THlForm::THlForm(const std::vector<std::string>& args, const std::string& settingsPath,
-                 QWidget* parent)
+THlForm::THlForm(const std::vector<std::string>& args, DataModuleOptions options, QWidget* parent)
     : QMainWindow(parent) {
+  const std::string settingsPath = options.settingsPath;
   setObjectName(QStringLiteral("HlForm"));
 
   // FormCreate. The settings file may not exist yet on a first start: every
@@ -65,13 +67,33 @@ THlForm::THlForm(const std::vector<std::string>& args, const std::string& settin
 
   panels_ = new TStatusPanels(this);
   setStatusBar(panels_);
+  wait_ = new TFormWaitR(this);
+
+  // The core before any page: pages take their services as they are built.
+  Dialogs& dialogs = options.dialogs ? *options.dialogs : qtDialogs_;
+  DeviceCoreParts parts{ui_, *this, dialogs};
+  parts.label = panels_->messageLabel();
+  parts.waitBox = wait_;
+  parts.done = wait_;
+  parts.autoRecode = [this] { return autoRecode_.load(std::memory_order_acquire); };
+  parts.freeCellValue = freeCellValue_;
+  core_ = std::make_unique<DeviceCore>(std::move(parts));
+  wait_->SetFlags(&core_->transferFlags());
+
   BuildPages();
+  connect(expert_, &TExpertPage::autoRecodeChanged, this,
+          [this](bool on) { autoRecode_.store(on, std::memory_order_release); });
 
   if (!setupMode_) ApplyUserMode();
   pages_->setCurrentIndex(pageIndex(QStringLiteral("Konfigurácia")));
 
   const QScreen* shownOn = screen();
   resize(DefaultSize(shownOn ? shownOn->availableGeometry().size() : QSize(1366, 738)));
+
+  // Last: its settings go to the Expert page, and its first search may find
+  // a module at once.
+  dataModule_ = std::make_unique<TDM1>(*this, *core_, *wait_, ui_, dialogs, std::move(options));
+  autoRecode_.store(expert_->AutoRecode(), std::memory_order_release);
 }
 
 QSize THlForm::DefaultSize(QSize available) const {
@@ -84,10 +106,15 @@ QSize THlForm::DefaultSize(QSize available) const {
 }
 
 THlForm::~THlForm() {
-  // Pages reach the window as their PageHost while they go (a page detaching
-  // itself from the port, say): delete them while the window is still whole.
+  // The exit sequence first: the threads are stopped and joined, so none
+  // steps on a page or the status bar any more.
+  dataModule_.reset();
+  // Pages use their services and reach the window as their PageHost while
+  // they go (a page detaching itself from the port, say): delete them while
+  // the window and the core are still whole.
   delete pages_;
   pages_ = nullptr;
+  core_.reset();
 }
 
 void THlForm::BuildPages() {
@@ -116,10 +143,7 @@ int THlForm::pageIndex(const QString& title) const {
 
 void THlForm::ReloadVisiblePage() { pageTabs_->ReloadVisiblePage(); }
 
-DeviceServices& THlForm::services() {
-  if (!services_) throw std::logic_error("the data module is not ready yet");
-  return *services_;
-}
+DeviceServices& THlForm::services() { return core_->services(); }
 
 void THlForm::SetLengthText(const QString& text) { panels_->SetLengthText(text); }
 
@@ -155,10 +179,11 @@ void THlForm::DisableLinkControls() {
 
 void THlForm::EnableLinkControls() {
   // The FLASH page holds the link: its own jobs ending leave the rest off.
-  if (services_ && services_->owner && services_->owner->FirmwareHeld()) return;
+  LinkOwner& owner = core_->linkOwner();
+  if (owner.FirmwareHeld()) return;
   // A line lost during a write: the worker's closing call must not wake the
   // controls of a module that is gone.
-  if (services_ && services_->owner && !services_->owner->ModuleConnected()) {
+  if (!owner.ModuleConnected()) {
     DisableLinkControls();
     panels_->SetMenuAvailable(true);
     return;
@@ -211,6 +236,8 @@ void THlForm::ShowPortProblems(const std::vector<std::string>& texts) {
 
 void THlForm::ShowDisconnected() { ShowNotFound(); }
 
+// The data module is made after the pages and goes before them: a page that
+// asks while the window is being built or taken down finds no search to steer.
 void THlForm::StopSearch() {
   if (dataModule_) dataModule_->StopSearch();
 }
@@ -253,9 +280,9 @@ void THlForm::ShowConnected(const std::string& port) {
 }
 
 void THlForm::closeEvent(QCloseEvent* event) {
-  if (!exited_ && exitSequence_) {
+  if (!exited_ && dataModule_) {
     exited_ = true;
-    exitSequence_();
+    dataModule_->ExitSequence();
   }
   event->accept();
 }

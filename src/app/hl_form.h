@@ -1,21 +1,29 @@
 #pragma once
-// HlForm: the main window. It holds every page, the status bar with the
-// connection menu, the modes and the lists of the settings file, and
-// switches the controls that start exchanges with the module.
+// HlForm: the main window. It owns the device core and its own side of it
+// (TDM1), holds every page, the status bar with the connection menu, the
+// modes and the lists of the settings file, and switches the controls that
+// start exchanges with the module. The core is built before any page, so
+// every page has its services from its constructor on.
 #include <QMainWindow>
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/dm1.h"
+#include "app/qt_dialogs.h"
+#include "app/qt_ui_thread.h"
 #include "app/settings_lists.h"
 #include "editors/page_host.h"
 #include "link/link_controls.h"
 
+class DeviceCore;
 class PageTabs;
-class TDM1;
 class SetupPage;
+class TFormWaitR;
 class QTabWidget;
 class TExpertPage;
 class TStatusPanels;
@@ -23,14 +31,14 @@ class TStatusPanels;
 class THlForm : public QMainWindow, public PageHost, public LinkControls {
   Q_OBJECT
  public:
-  // args: the command-line arguments after the program name. settingsPath:
-  // SettingsFile, read here for p_free and the three lists (it may not exist yet).
-  THlForm(const std::vector<std::string>& args, const std::string& settingsPath,
-          QWidget* parent = nullptr);
-  ~THlForm() override;
+  // args: the command-line arguments after the program name. The options'
+  // settingsPath: SettingsFile, read here for p_free and the three lists (it
+  // may not exist yet). Builds the status bar and the wait box, the device
+  // core over them, the pages, then TDM1, which starts the first search.
+  THlForm(const std::vector<std::string>& args, DataModuleOptions options, QWidget* parent = nullptr);
+  ~THlForm() override;  // the exit sequence, the pages, then the core
 
   // PageHost
-  bool servicesReady() const override { return services_ != nullptr; }
   DeviceServices& services() override;
   bool SetupMode() const override { return setupMode_; }
   bool ExpertMode() const override { return expertMode_; }
@@ -76,11 +84,11 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   // "Odpoj FM" as the status bar shows it: "FM nepripojený", "NA", controls off, menu available.
   void ShowDisconnected() override;
 
-  // Set by the data module once it exists.
-  void SetServices(DeviceServices* services) { services_ = services; }
-  void SetDataModule(TDM1* dataModule) { dataModule_ = dataModule; }
-  // The close handling runs this once (the exit sequence of the data module).
-  void SetExitSequence(std::function<void()> exitSequence) { exitSequence_ = std::move(exitSequence); }
+  TDM1& dataModule() const { return *dataModule_; }
+  DeviceCore& core() const { return *core_; }
+  TFormWaitR& waitBox() const { return *wait_; }
+  // Qt's dialogs over this window (used unless the options name others).
+  QtDialogs& qtDialogs() { return qtDialogs_; }
 
   TExpertPage& expertPage() const { return *expert_; }
   TStatusPanels& statusPanels() const { return *panels_; }
@@ -118,10 +126,15 @@ class THlForm : public QMainWindow, public PageHost, public LinkControls {
   DisplayConfigList displayConfigs_;
   LogotypeList logotypes_;
 
-  DeviceServices* services_ = nullptr;
-  TDM1* dataModule_ = nullptr;
-  std::function<void()> exitSequence_;
   bool exited_ = false;
+
+  QtUiThread ui_;
+  QtDialogs qtDialogs_{this};
+  // Mirrors "Automatická konverzia na Latin 2" for readers on any thread.
+  std::atomic<bool> autoRecode_{false};
+  TFormWaitR* wait_ = nullptr;
+  std::unique_ptr<DeviceCore> core_;
+  std::unique_ptr<TDM1> dataModule_;
 
   QTabWidget* pages_ = nullptr;
   QTabWidget* texty_ = nullptr;

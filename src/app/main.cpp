@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/dm1.h"
-#include "app/form_wait_r.h"
 #include "app/hl_form.h"
 #include "app/kr_application.h"
 #include "app/qt_dialogs.h"
@@ -49,18 +47,18 @@ int main(int argc, char** argv) {
   for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
 
   const std::string settingsPath = DefaultSettingsPath();
-  THlForm form(args, settingsPath);
-  TFormWaitR waitBox(&form);
-  QtDialogs dialogs(&form);
-  dialogs.setFolderMemory(settingsPath);
-  KrApplication::SetErrorDialogs(&dialogs);
   {
-    TDM1 dm(form, waitBox, DataModuleOptions{settingsPath, nullptr, &dialogs});
+    // The window builds the device core, its pages and the data module, and
+    // starts the search; its destructor runs the exit sequence.
+    THlForm form(args, DataModuleOptions{settingsPath});
+    QtDialogs& dialogs = form.qtDialogs();
+    dialogs.setFolderMemory(settingsPath);
+    KrApplication::SetErrorDialogs(&dialogs);
     PasswordDlg passwordDlg(&form);
     dialogs.setPasswordDialog(&passwordDlg);
     form.show();
     app.exec();
+    KrApplication::SetErrorDialogs(nullptr);  // the window's dialogs go with it
   }
-  KrApplication::SetErrorDialogs(nullptr);
   return 0;
 }

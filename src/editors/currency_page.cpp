@@ -119,24 +119,24 @@ void CurrencyPage::Reload() {
       answer && answer->ok() ? currency::DecodeCurrencyReply(answer->reply) : currency::CurrencyReply{};
   if (!r.complete() || r.activeRaw == 0 || r.dualRaw == 0) {
     currencyConnection_ = 0;
-    if (s.messages) s.messages->ShowError(kReadErrorText);
+    s.messages->ShowError(kReadErrorText);
     return;
   }
-  if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
+  s.messages->ShowInfo("Stahovanie dokončené");
   ShowCode(active_, r.active, r.activeRaw);
   ShowCode(dual_, r.dual, r.dualRaw);
   rate_->setText(QString::fromLatin1(r.rate.data(), static_cast<qsizetype>(r.rate.size())));
-  currencyConnection_ = s.owner ? s.owner->Connections() : 0;
+  currencyConnection_ = s.owner->Connections();
   markRead();  // the save button waited for the reply too
 }
 
 bool CurrencyPage::currencyReadOnThisConnection() const {
-  return currencyConnection_ != 0 && servicesReady() && services().owner &&
+  return currencyConnection_ != 0 &&
          services().owner->Connections() == currencyConnection_;
 }
 
 void CurrencyPage::Save() {
-  if (!servicesReady() || !currencyReadOnThisConnection()) return;
+  if (!currencyReadOnThisConnection()) return;
   const std::optional<std::string> text = toBytes(dualText_->text());
   if (!text) {
     badCommand();

@@ -114,7 +114,6 @@ void DisplayPage::Reload() {
 }
 
 void DisplayPage::Save() {
-  if (!servicesReady()) return;
   display::DisplayTexts d;
   for (int i = 0; i < display::kTextCount; ++i) {
     std::optional<std::string> bytes = toBytes(texts_[i]->text());
@@ -141,8 +140,7 @@ void DisplayPage::LoadConfiguration() {
   const DisplayConfigLists lists = host().DisplayConfigs();
   const int i = configs_->currentIndex();
   if (i < 0 || i >= lists.names.size()) {
-    if (servicesReady() && services().dialogs)
-      services().dialogs->message(DialogIcon::Error, std::string(),
+    services().dialogs->message(DialogIcon::Error, std::string(),
                                   "Nie je vybraná žiadna konfigurácia displeja.", kOk);
     return;
   }

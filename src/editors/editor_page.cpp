@@ -39,7 +39,6 @@ EditorPage::EditorPage(PageHost& host, QWidget* parent) : QWidget(parent), host_
 EditorPage::~EditorPage() { cancelDeferredReload(); }
 
 void EditorPage::LoadDefaults() {
-  if (!servicesReady()) return;
   TransferFlags& flags = *services().transfer;
   flags.ReadFromFile.store(true, std::memory_order_release);
   Reload();
@@ -49,14 +48,13 @@ void EditorPage::LoadDefaults() {
 }
 
 bool EditorPage::connected() const {
-  return servicesReady() && host_.services().link &&
-         host_.services().link->ConnectionState.load(std::memory_order_acquire);
+  return host_.services().link->ConnectionState.load(std::memory_order_acquire);
 }
 
 void EditorPage::PageShown() {
   const bool wasConnected = connected();
   Reload();
-  if (!wasConnected && servicesReady()) deferReload();
+  if (!wasConnected) deferReload();
 }
 
 void EditorPage::deferReload() {
@@ -70,7 +68,7 @@ void EditorPage::deferReload() {
 
 void EditorPage::cancelDeferredReload() {
   if (deferredId_ == 0) return;
-  if (servicesReady() && services().owner) services().owner->CancelWhenFree(deferredId_);
+  services().owner->CancelWhenFree(deferredId_);
   deferredId_ = 0;
 }
 
@@ -84,8 +82,7 @@ void EditorPage::deferredReloadDue() {
 void EditorPage::ReloadVisible() { Reload(); }
 
 bool EditorPage::leavePromptDue() const {
-  return changed_ && save_ && save_->isEnabled() && host_.servicesReady() &&
-         host_.services().dialogs;
+  return changed_ && save_ && save_->isEnabled();
 }
 
 void EditorPage::Leave() {
@@ -142,7 +139,7 @@ void EditorPage::showLength(QLineEdit* edit, bool toPanel) {
 }
 
 bool EditorPage::readOnThisConnection() const {
-  return readConnection_ != 0 && servicesReady() && services().owner &&
+  return readConnection_ != 0 &&
          services().owner->Connections() == readConnection_;
 }
 
@@ -154,13 +151,13 @@ std::function<bool()> EditorPage::saveEnabledWhen(std::function<bool()> extra) {
 
 void EditorPage::markRead() {
   editedSinceRead_ = false;
-  if (servicesReady() && services().owner) readConnection_ = services().owner->Connections();
+  readConnection_ = services().owner->Connections();
   readAt_ = now();
   UpdateDataSource();
   // The link controls were switched on with the connection, this button held
   // back until now. The link is idle again after the read: the window's own
   // rule (conditions, user mode) decides the button once more.
-  if (save_ && saveHeldUntilRead_ && !save_->isEnabled() && connected() && services().controls)
+  if (save_ && saveHeldUntilRead_ && !save_->isEnabled() && connected())
     services().controls->EnableLinkControls();
 }
 
@@ -171,7 +168,7 @@ void EditorPage::showEvent(QShowEvent* event) {
 }
 
 QString EditorPage::dataSourceText() const {
-  if (readConnection_ == 0 || !servicesReady() || !services().owner) return {};
+  if (readConnection_ == 0) return {};
   const LinkOwner& owner = *services().owner;
   const QString when = QStringLiteral("Údaje z ") + readAt_.toString(QStringLiteral("d. M. yyyy HH:mm"));
   if (!owner.ModuleConnected()) return when + QStringLiteral(", modul nepripojený");
@@ -225,7 +222,6 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EditorPage::readRange(size_t first, size_t last) {
-  if (!servicesReady()) return false;
   return readRangeWith(services().readPackets, first, last);
 }
 
@@ -239,19 +235,17 @@ bool EditorPage::readRangeWith(TransferWorker* worker, size_t first, size_t last
 }
 
 void EditorPage::writeInBackground(size_t first, size_t last) {
-  if (!servicesReady() || !services().writePackets) return;
   // The worker takes the link on this thread, so a page shown right after
   // this returns already sees it busy.
   services().writePackets->StartTransfer(first, last);
 }
 
 bool EditorPage::writeAndWait(size_t first, size_t last) {
-  if (!servicesReady()) return false;
   return writeAndWaitWith(services().writePackets, first, last);
 }
 
 bool EditorPage::writeAndWaitWith(TransferWorker* worker, size_t first, size_t last) {
-  if (!servicesReady() || !worker) return false;
+  if (!worker) return false;
   worker->StartTransfer(first, last);
   return services().waitBox->ShowModal() == TransferResult::Success;
 }
@@ -262,9 +256,7 @@ constexpr const char* kCancelledText = "Zrušené";
 bool EditorPage::runJob(PortJob job, bool cancellable) {
   std::function<void()> cancel;
   if (cancellable)
-    cancel = [this] {
-      if (services().exchange) services().exchange->Cancel();
-    };
+    cancel = [this] { services().exchange->Cancel(); };
   return runJob(std::move(job), JobLease::Connection, std::move(cancel));
 }
 
@@ -274,11 +266,10 @@ constexpr int kOwnJobWaitMs = 1000;
 }  // namespace
 
 void EditorPage::waitForOwnJobs() {
-  if (!servicesReady() || !services().owner) return;
   LinkOwner& owner = *services().owner;
   if (!owner.FirmwareHeld()) return;
   for (int round = 0; round < 2 && owner.State() != LinkState::Firmware; ++round) {
-    if (round == 1 && services().exchange) services().exchange->Cancel();
+    if (round == 1) services().exchange->Cancel();
     QElapsedTimer waited;
     waited.start();
     while (owner.State() != LinkState::Firmware && waited.elapsed() < kOwnJobWaitMs) {
@@ -290,10 +281,8 @@ void EditorPage::waitForOwnJobs() {
 }
 
 bool EditorPage::runJob(PortJob job, JobLease lease, std::function<void()> cancel) {
-  const bool inLease = lease == JobLease::Connection
-                           ? connected()
-                           : servicesReady() && services().owner && services().owner->FirmwareHeld();
-  if (!inLease || !services().exchange || !services().waitBox) return false;
+  const bool inLease = lease == JobLease::Connection ? connected() : services().owner->FirmwareHeld();
+  if (!inLease) return false;
   if (lease == JobLease::Connection)
     cancelDeferredReload();  // the page talks to the module itself now
   else
@@ -309,7 +298,7 @@ bool EditorPage::runJob(PortJob job, JobLease lease, std::function<void()> cance
   // The job says nothing when it is stopped; its last progress text must not
   // keep turning as if it still ran. (The FLASH page says itself how a
   // stopped programming run ended.)
-  if (lease == JobLease::Connection && cancelled && result != TransferResult::Success && s.messages)
+  if (lease == JobLease::Connection && cancelled && result != TransferResult::Success)
     s.messages->ShowInfo(kCancelledText);
   return result == TransferResult::Success;
 }
@@ -337,12 +326,10 @@ bool EditorPage::sendCommand(const std::string& bytes) {
 bool EditorPage::sendCommandReported(const std::string& bytes, const std::string& okText,
                                      const std::string& failText) {
   const bool sent = sendCommand(bytes);
-  if (servicesReady() && services().messages) {
-    if (sent)
-      services().messages->ShowInfo(okText);
-    else
-      services().messages->ShowError(failText);
-  }
+  if (sent)
+    services().messages->ShowInfo(okText);
+  else
+    services().messages->ShowError(failText);
   return sent;
 }
 
@@ -353,11 +340,11 @@ void EditorPage::refusePacking(std::string_view bytes, size_t width) {
 }
 
 void EditorPage::refuse(const std::string& text) {
-  if (servicesReady() && services().messages) services().messages->ShowError(text);
+  services().messages->ShowError(text);
 }
 
 bool EditorPage::recoding() const {
-  return servicesReady() && services().autoRecode && services().autoRecode();
+  return services().autoRecode();
 }
 
 std::optional<std::string> EditorPage::toDevice(const QString& text) const {
@@ -383,7 +370,7 @@ std::optional<std::string> EditorPage::toBytes(const QString& text) {
 QString EditorPage::fromBytes(const std::string& bytes) { return PageTextFromDevice(bytes, false); }
 
 const Clock& EditorPage::clock() const {
-  return servicesReady() && services().clock ? *services().clock : SystemClock();
+  return services().clock ? *services().clock : SystemClock();
 }
 
 QDateTime EditorPage::now() const {

@@ -134,7 +134,6 @@ class EditorPage : public QWidget {
 
  protected:
   PageHost& host() const { return host_; }
-  bool servicesReady() const { return host_.servicesReady(); }
   DeviceServices& services() const { return host_.services(); }
 
   // Registers and connects the page's three buttons (any may be null).

@@ -136,8 +136,7 @@ void EncodingPage::fillFixedColumns() {
 }
 
 void EncodingPage::error(const std::string& text) {
-  if (servicesReady() && services().dialogs)
-    services().dialogs->message(DialogIcon::Error, std::string(), text, kOk);
+  services().dialogs->message(DialogIcon::Error, std::string(), text, kOk);
 }
 
 std::optional<code_table::Columns> EncodingPage::readGrid() {
@@ -175,7 +174,6 @@ void EncodingPage::Reload() {
 }
 
 void EncodingPage::Save() {
-  if (!servicesReady()) return;
   const std::optional<code_table::Columns> columns = readGrid();
   if (!columns) return;
   DeviceServices& s = services();
@@ -187,14 +185,13 @@ void EncodingPage::Save() {
   // The write worker must not take the port while there is no module or a
   // search owns it: report the failure the write would have reported.
   if (!s.link->ConnectionState.load(std::memory_order_acquire)) {
-    if (s.messages) s.messages->ShowError(kWriteErrorText);
+    s.messages->ShowError(kWriteErrorText);
     return;
   }
   writeAndWait(eeprom::kKodovanieRange.first, eeprom::kKodovanieRange.last);
 }
 
 void EncodingPage::SaveTableFile() {
-  if (!servicesReady() || !services().dialogs) return;
   const std::optional<std::string> path = services().dialogs->saveFile(BinaryFileSaveRequest("code_table"));
   if (!path) return;
   const std::optional<code_table::Columns> columns = readGrid();
@@ -207,7 +204,6 @@ void EncodingPage::SaveTableFile() {
 }
 
 void EncodingPage::LoadTableFile() {
-  if (!servicesReady() || !services().dialogs) return;
   const std::optional<std::string> path = services().dialogs->openFile(BinaryFileOpenRequest("code_table"));
   if (!path) return;
   std::vector<uint8_t> bytes;

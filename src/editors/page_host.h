@@ -1,7 +1,7 @@
 #pragma once
 // What a page needs of the main window. THlForm implements it; widget tests
-// use a small fake. Pages are created before the data module exists, so
-// services() may only be used once servicesReady() is true.
+// use a small fake. The device core exists before any page: services() is
+// valid from the page's constructor on.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,7 +22,6 @@ class PageHost {
  public:
   virtual ~PageHost() = default;
 
-  virtual bool servicesReady() const = 0;
   virtual DeviceServices& services() = 0;
 
   virtual bool SetupMode() const = 0;

@@ -106,7 +106,6 @@ void PaymentsPage::Reload() {
 }
 
 void PaymentsPage::Save() {
-  if (!servicesReady()) return;
   payments::PaymentTexts t;
   auto take = [this](QLineEdit* e, std::string& out) {
     std::optional<std::string> bytes = toDevice(e->text());
@@ -128,6 +127,6 @@ void PaymentsPage::Save() {
   payments::EncodePayments(t, *s.eeprom);
   if (!writeAndWait(eeprom::kPlatidlaRange.first, eeprom::kPlatidlaRange.last)) return;
   // The module notes the change in its change log.
-  if (!sendCommand(payments::kPaymentsChangedCommand) && s.messages) s.messages->ShowError(kWriteErrorText);
+  if (!sendCommand(payments::kPaymentsChangedCommand)) s.messages->ShowError(kWriteErrorText);
   clearChanged();
 }

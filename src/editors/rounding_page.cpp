@@ -54,15 +54,14 @@ RoundingPage::RoundingPage(PageHost& host, QWidget* parent) : EditorPage(host, p
 }
 
 void RoundingPage::Reload() {
-  if (!servicesReady()) return;
   DeviceServices& s = services();
   if (!connected()) return;
   const auto answer = exchange(LengthPrefixedRequest(rounding::kReadRoundingCommand));
   if (!answer || !answer->ok()) {
-    if (s.messages) s.messages->ShowError(kReadErrorText);
+    s.messages->ShowError(kReadErrorText);
     return;
   }
-  if (s.messages) s.messages->ShowInfo("Stahovanie dokončené");
+  s.messages->ShowInfo("Stahovanie dokončené");
   const std::vector<std::string> values = rounding::SplitRoundingReply(answer->reply);
   for (size_t i = 0; i < values.size(); ++i) {
     QLineEdit* edit = i % 2 == 0 ? valid_[i / 2] : coef_[i / 2];
@@ -72,7 +71,6 @@ void RoundingPage::Reload() {
 }
 
 void RoundingPage::Save() {
-  if (!servicesReady()) return;
   DeviceServices& s = services();
   // A half-filled field is not a number the module could take: send nothing.
   for (int r = 0; r < rounding::kRuleCount; ++r) {
@@ -91,7 +89,6 @@ void RoundingPage::Save() {
                                                                 coef_[r]->text().toStdString())));
   const auto answers = exchanges(rules);
   const bool all = answers && answers->size() == rules.size() && answers->back().ok();
-  if (!s.messages) return;
   if (all)
     s.messages->ShowInfo(kWriteOkText);
   else

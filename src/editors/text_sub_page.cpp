@@ -69,7 +69,6 @@ void TextSubPage::Reload() {
 }
 
 void TextSubPage::Save() {
-  if (!servicesReady()) return;
   MemoryImage& image = *services().eeprom;
   const bool recode = recoding();
   for (const Binding& b : bindings_) {

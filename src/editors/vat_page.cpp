@@ -129,7 +129,6 @@ VatPage::VatPage(PageHost& host, QWidget* parent) : EditorPage(host, parent) {
 }
 
 void VatPage::Reload() {
-  if (!servicesReady()) return;
   DeviceServices& s = services();
   if (!readRangeWith(s.readProm, prom::kVatRatesRange.first, prom::kVatRatesRange.last)) return;
   const prom::VatRecordScan scan = prom::FindCurrentVatRecord(*s.prom, s.freeCellValue);
@@ -158,9 +157,7 @@ void VatPage::Reload() {
 }
 
 void VatPage::Save() {
-  if (!servicesReady()) return;
   DeviceServices& s = services();
-  if (!s.dialogs) return;
   auto error = [&](const std::string& text) { s.dialogs->message(DialogIcon::Error, std::string(), text, kOk); };
   // Every rate is checked before the question: a record of the fiscal memory is spent per change.
   std::array<int, vat::kRateCount> values{};
@@ -182,7 +179,6 @@ void VatPage::Save() {
 }
 
 void VatPage::SaveRoundingLevel() {
-  if (!servicesReady()) return;
   const int id = levelGroup_->checkedId();
   send(vat::SetRoundingLevelCommand(id >= 1 ? std::optional<int>(id) : std::nullopt));
 }

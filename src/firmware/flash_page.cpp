@@ -48,7 +48,7 @@ FlashPage::FlashPage(PageHost& host, QWidget* parent)
     : EditorPage(host, parent),
       writer_([this](PortJob job) {
         // Typing goes on while the page holds the link; the job runs inside its lease.
-        if (servicesReady() && services().exchange) services().exchange->Start(std::move(job), JobMode::Background);
+        if (services().exchange) services().exchange->Start(std::move(job), JobMode::Background);
       }) {
   setObjectName(QStringLiteral("FLASH"));
   // The installation's data folder (where the README puts the file), then the
@@ -131,7 +131,7 @@ FlashPage::~FlashPage() {
 
 bool FlashPage::takeLink() {
   if (leaseHeld_) return true;
-  if (!servicesReady() || !services().owner) return false;
+  if (!services().owner) return false;
   LinkOwner& owner = *services().owner;
   owner.SetModuleConnected(false);  // the connection is suspended while the page is shown
   leaseHeld_ = owner.TryAcquire(LinkState::Firmware);
@@ -142,15 +142,11 @@ void FlashPage::giveLinkBack(bool waitForJobs) {
   if (!leaseHeld_) return;
   if (waitForJobs) waitForOwnJobs();
   leaseHeld_ = false;
-  if (servicesReady() && services().owner) services().owner->Release();
+  if (services().owner) services().owner->Release();
 }
 
 void FlashPage::PageShown() {
   repaint_->start();
-  if (!servicesReady()) {
-    failureStep();
-    return;
-  }
   host().StopSearch();
   if (!takeLink()) {  // a transfer still runs: "Pripojiť" tries again
     failureStep();
@@ -184,14 +180,13 @@ void FlashPage::Leave() {
   detachTerminal();
   terminal_->setEnabled(false);
   repaint_->stop();
-  if (!servicesReady()) return;
   if (!services().line.IsOpen()) host().ShowDisconnected();
   giveLinkBack();
   host().StartSearch(TDetectMode::dmStartUp);
 }
 
 void FlashPage::DetectBtnClick() {
-  if (programming_ || !servicesReady()) return;
+  if (programming_) return;
   if (!takeLink()) {
     failureStep();
     return;
@@ -239,12 +234,12 @@ void FlashPage::failureStep() {
   host().ShowLinkStatus(QStringLiteral("NA"), QStringLiteral("FM nepripojený"));
   portReady_ = false;
   updateFlashButton();
-  if (servicesReady() && services().controls) services().controls->DisableLinkControls();
+  if (services().controls) services().controls->DisableLinkControls();
 }
 
 void FlashPage::attachTerminal() {
   terminal_->setEnabled(true);
-  if (attached_ || !servicesReady()) return;
+  if (attached_) return;
   if (!feed_) feed_ = std::make_unique<TerminalFeed>(terminal_);
   services().line.AttachReceiver(feed_.get());
   attached_ = true;
@@ -255,11 +250,11 @@ void FlashPage::detachTerminal() {
   if (!attached_) return;
   attached_ = false;
   // After this returns the monitoring thread no longer calls the feed.
-  if (servicesReady()) services().line.AttachReceiver(nullptr);
+  services().line.AttachReceiver(nullptr);
 }
 
 void FlashPage::FlashFileLoadBtnClick() {
-  if (!servicesReady() || !services().dialogs) return;
+  if (!services().dialogs) return;
   if (auto path = services().dialogs->openFile(BinaryFileOpenRequest("firmware"))) fileEdit_->setText(QString::fromStdString(*path));
   terminal_->viewport()->update();
 }
@@ -276,13 +271,13 @@ DialogButton FlashPage::positionedBox(DialogIcon icon, const std::string& text, 
 
 void FlashPage::sendingEnded() {
   if (!sendCancelled_) return giveUp();
-  if (servicesReady() && services().messages) services().messages->ShowError(kProgrammingCancelledText);
+  if (services().messages) services().messages->ShowError(kProgrammingCancelledText);
   bar_->setValue(0);
   attachTerminal();
 }
 
 void FlashPage::giveUp() {
-  if (servicesReady() && services().messages) services().messages->ShowError(kProgrammingFailedText);
+  if (services().messages) services().messages->ShowError(kProgrammingFailedText);
   bar_->setValue(0);
   attachTerminal();
 }
@@ -339,7 +334,7 @@ FlashSendResult FlashPage::sendFile(const std::vector<uint8_t>& file) {
 }
 
 void FlashPage::FlashBtnClick() {
-  if (programming_ || !servicesReady() || !services().dialogs) return;
+  if (programming_ || !services().dialogs) return;
   programming_ = true;
   struct Done {
     FlashPage* page;

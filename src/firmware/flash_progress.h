@@ -9,5 +9,6 @@
 // file's CRC bytes go too), the time left is then 0:00.
 QString FlashProgressText(size_t sent, size_t total, int64_t elapsedMs);
 
-// "<rate> B/s": the average rate of a whole sending; empty when no time was measured.
+// "<rate> B/s": the average rate of a whole sending (a run shorter than 1 ms
+// counts as 1 ms); empty when nothing was sent.
 QString FlashRateText(size_t sent, int64_t elapsedMs);

@@ -32,9 +32,7 @@ bool SetupPage::askActivation(const QString& taxCode, const QString& header) {
 }
 
 void SetupPage::BtnAktivujClick() {
-  if (!servicesReady()) return;
   DeviceServices& s = services();
-  if (!s.dialogs || !s.prom || !s.readProm) return;
   Dialogs& dialogs = *s.dialogs;
   MemoryImage& image = *s.prom;
   const uint8_t freeCell = s.freeCellValue;

@@ -49,7 +49,7 @@ void ChangeLogPage::Btn_reloadlogClick() {
   Memo_e_log->clear();
   const auto log = exchange(ChangeLogExchange());
   if (!log || log->status == ExchangeStatus::WriteFailed) {
-    if (s.messages) s.messages->ShowError(kReadErrorText);
+    s.messages->ShowError(kReadErrorText);
     return;
   }
   // The module ends its lines with CR LF; the memo wants plain line breaks.

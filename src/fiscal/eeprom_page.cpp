@@ -141,7 +141,6 @@ EepromPage::EepromPage(PageHost& host, QWidget* parent) : EditorPage(host, paren
 }
 
 void EepromPage::BtnEepromLoadClick() {
-  if (!servicesReady() || !services().dialogs) return;
   DeviceServices& s = services();
   const auto path = s.dialogs->saveFile(BinaryFileSaveRequest());
   if (!path) return;
@@ -151,11 +150,10 @@ void EepromPage::BtnEepromLoadClick() {
   const bool read = readRange(kBackupRead.first, kBackupRead.last);
   const bool saved = read && SaveImageFile(*path, *s.eeprom).ok();
   s.eeprom->bytes() = kept;
-  if (read && !saved && s.messages) s.messages->ShowError(kBackupFailedText);
+  if (read && !saved) s.messages->ShowError(kBackupFailedText);
 }
 
 void EepromPage::BtnEepromSaveClick() {
-  if (!servicesReady() || !services().dialogs) return;
   const auto path = services().dialogs->openFile(BinaryFileOpenRequest());
   if (!path) return;
   restoreFromFile(*path);
@@ -183,7 +181,7 @@ void EepromPage::restoreFromFile(const std::string& path) {
   if (!backupBefore(kBackupBeforeRestore, facts)) return;
   if (!sendCommand(ServicePasswordCommand(*password))) {
     // Without the unlock the module would refuse every block.
-    if (s.messages) s.messages->ShowError(kWriteErrorText);
+    s.messages->ShowError(kWriteErrorText);
     return;
   }
   writeInBackground(kRestoreWrite.first, kRestoreWrite.last);
@@ -200,7 +198,6 @@ std::optional<int> EepromPage::readResetCounter() {
 }
 
 void EepromPage::BtnMakeResetClick() {
-  if (!servicesReady() || !services().dialogs) return;
   DeviceServices& s = services();
   if (s.dialogs->message(DialogIcon::Warning, std::string(), kMasterResetQuestion, kYes | kNo) != kYes) return;
   const auto password = s.dialogs->password();
@@ -216,12 +213,11 @@ void EepromPage::BtnMakeResetClick() {
   const std::optional<int> before = readResetCounter();
   if (!before) return;  // the worker has said why; nothing was sent
   if (!sendCommand(MasterResetCommand(*bytes))) {
-    if (s.messages) s.messages->ShowError(kWriteErrorText);
+    s.messages->ShowError(kWriteErrorText);
     return;
   }
   const std::optional<int> after = readResetCounter();
   if (!after) return;  // the worker has said why
-  if (!s.messages) return;
   if (*after != *before)  // a full counter may start again at 0
     s.messages->ShowInfo(kWriteOkText);
   else
@@ -229,7 +225,6 @@ void EepromPage::BtnMakeResetClick() {
 }
 
 void EepromPage::BtnCompareClick() {
-  if (!servicesReady() || !services().dialogs) return;
   const auto path = services().dialogs->openFile(BinaryFileOpenRequest());
   if (!path) return;
   compareWithFile(*path);
@@ -263,18 +258,17 @@ bool EepromPage::showComparison(const MemoryImage& file, const QString& name) {
 }
 
 void EepromPage::BtnCompareSaveClick() {
-  if (!servicesReady() || !services().dialogs || !compareList->HasResult()) return;
+  if (!compareList->HasResult()) return;
   DeviceServices& s = services();
   const auto path = s.dialogs->saveFile(TextFileSaveRequest());
   if (!path) return;
   std::ofstream out(*path, std::ios::binary | std::ios::trunc);
   out << compareList->Text();
   out.close();
-  if (!out && s.messages) s.messages->ShowError(kWriteErrorText);
+  if (!out) s.messages->ShowError(kWriteErrorText);
 }
 
 void EepromPage::BtnBackupsReloadClick() {
-  if (!servicesReady()) return;
   const std::string folder = AutomaticBackupFolder().toStdString();
   if (backupList->allModulesCheck()->isChecked()) {
     backupList->ShowBackups(ListBackups(folder, std::string()), QStringLiteral("všetkých modulov"));
@@ -289,12 +283,12 @@ void EepromPage::BtnBackupsReloadClick() {
 
 void EepromPage::BtnBackupCompareClick() {
   const auto path = backupList->ChosenPath();
-  if (!path || !servicesReady() || !services().dialogs) return;
+  if (!path) return;
   compareWithFile(*path);
 }
 
 void EepromPage::BtnBackupRestoreClick() {
   const auto path = backupList->ChosenPath();
-  if (!path || !servicesReady() || !services().dialogs || !connected()) return;
+  if (!path || !connected()) return;
   restoreFromFile(*path);
 }

@@ -76,13 +76,13 @@ bool EepromPage::backupBefore(std::string_view operation, std::optional<BackupSi
     const SavedBackup saved = SaveBackup(folder, *facts, *image);
     if (saved.ok) {
       lastBackup_ = saved.imagePath;
-      if (s.messages) s.messages->ShowInfo("Záloha: " + saved.imagePath);
+      s.messages->ShowInfo("Záloha: " + saved.imagePath);
       return true;
     }
     question = "Zálohu sa nepodarilo vytvoriť (priečinok " + folder + " sa nedá zapísať). Pokračovať bez zálohy?";
   } else if (!connected()) {
     // The adapter is gone: nothing may follow, whatever the answer would be.
-    if (s.messages) s.messages->ShowError(kLinkLostText);
+    s.messages->ShowError(kLinkLostText);
     return false;
   }
   return s.dialogs->message(DialogIcon::Warning, std::string(), question, kYes | kNo | DefaultIs(kNo)) == kYes;

@@ -23,12 +23,12 @@ const char* const kWrongPasswordText = "Nesprávne zadané heslo !";
 }  // namespace
 
 void EepromPage::updateWriteChosen() {
-  compareList->writeChosenButton()->setEnabled(servicesReady() && connected() && compareFile_ &&
+  compareList->writeChosenButton()->setEnabled(connected() && compareFile_ &&
                                            !compareList->ChosenNames().empty());
 }
 
 void EepromPage::BtnCompareWriteClick() {
-  if (!servicesReady() || !services().dialogs || !compareFile_ || !connected()) return;
+  if (!compareFile_ || !connected()) return;
   DeviceServices& s = services();
   std::string unknown;
   const auto fields = FindCompareFields(compareList->ChosenNames(), &unknown);
@@ -49,10 +49,10 @@ void EepromPage::BtnCompareWriteClick() {
   const MemoryImage file = *compareFile_;
   showComparison(file, compareFileName_);
   if (whole) {
-    if (s.messages) s.messages->ShowInfo(kWriteOkText);
+    s.messages->ShowInfo(kWriteOkText);
     return;
   }
-  if (s.messages) s.messages->ShowError(kWriteErrorText);
+  s.messages->ShowError(kWriteErrorText);
   s.dialogs->message(DialogIcon::Error, std::string(),
                      std::string(kWriteErrorText) + "\n" + WrittenFieldsText(*fields, written), kOk);
 }

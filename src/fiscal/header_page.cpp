@@ -209,7 +209,7 @@ void HeaderPage::setCounter(const QString& text) {
 }
 
 bool HeaderPage::eepromReadOk() const {
-  return eepromConnection_ != 0 && servicesReady() && services().owner &&
+  return eepromConnection_ != 0 &&
          services().owner->Connections() == eepromConnection_;
 }
 
@@ -233,7 +233,7 @@ void HeaderPage::TabSheetHeaderShow() {
 }
 
 bool HeaderPage::fiscalHeaderReadOnThisConnection() const {
-  return pHeadConnection_ != 0 && connected() && services().owner &&
+  return pHeadConnection_ != 0 && connected() &&
          services().owner->Connections() == pHeadConnection_;
 }
 
@@ -280,7 +280,7 @@ bool HeaderPage::askFiscalHeaderWrite(bool overValid) {
 }
 
 void HeaderPage::BtnSave_p_headClick() {
-  if (!connected() || !services().dialogs) return;
+  if (!connected()) return;
   // Never the bytes of a header read from another module, or from none.
   if (!fiscalHeaderReadOnThisConnection()) {
     pHeadCopy_.forget();
@@ -351,7 +351,7 @@ void HeaderPage::BtnHeadReloadClick() {
 }
 
 void HeaderPage::BtnHeadSaveClick() {
-  if (!servicesReady() || !eepromReadOk()) return;
+  if (!eepromReadOk()) return;
   MemoryImage& e = *services().eeprom;
   // A printer init too long for its record is refused before the header part
   // goes out, like everything else that does not fit.
@@ -391,7 +391,7 @@ void HeaderPage::BtnHeadSaveClick() {
     // Printer bytes: never converted between code pages.
     if (!init) init = toBytes(Edit_e_prn_init->text());
     if (!init || !header::PackPrinterInit(e, *init)) {
-      if (services().messages) services().messages->ShowError(kPrnInitErrorText);
+      services().messages->ShowError(kPrnInitErrorText);
       return;
     }
   }
@@ -407,18 +407,16 @@ void HeaderPage::BtnHeadSaveClick() {
 
 void HeaderPage::Leave() {
   cancelDeferredReload();
-  if (servicesReady() && services().dialogs) {
-    Dialogs& dialogs = *services().dialogs;
-    const char* const fiscalKept =
-        "Úprava hlavičky pre fiskálnu pamäť sa neuloží; zostáva na stránke „Hlavička“ "
-        "a do FM ju zapíše jej tlačidlo „Zapíš do FM“.";
-    if (eChanged_ && leavePromptDue()) {
-      std::string text = std::string(kUnsavedPromptText) + "\nUloží sa doplňujúca hlavička.";
-      if (pHeadUnsaved_) text += std::string("\n") + fiscalKept;
-      if (dialogs.message(DialogIcon::Warning, std::string(), text, kYes | kIgnore) == kYes) Save();
-    } else if (pHeadUnsaved_) {
-      dialogs.message(DialogIcon::Information, std::string(), fiscalKept, kOk);
-    }
+  Dialogs& dialogs = *services().dialogs;
+  const char* const fiscalKept =
+      "Úprava hlavičky pre fiskálnu pamäť sa neuloží; zostáva na stránke „Hlavička“ "
+      "a do FM ju zapíše jej tlačidlo „Zapíš do FM“.";
+  if (eChanged_ && leavePromptDue()) {
+    std::string text = std::string(kUnsavedPromptText) + "\nUloží sa doplňujúca hlavička.";
+    if (pHeadUnsaved_) text += std::string("\n") + fiscalKept;
+    if (dialogs.message(DialogIcon::Warning, std::string(), text, kYes | kIgnore) == kYes) Save();
+  } else if (pHeadUnsaved_) {
+    dialogs.message(DialogIcon::Information, std::string(), fiscalKept, kOk);
   }
   host().SetLengthText(QString());
 }
@@ -437,7 +435,6 @@ void HeaderPage::BtnAddHeadSeqPromClick() { appendSequence(fiscalSequences_, Edi
 void HeaderPage::BtnAddHeadSeqClick() { appendSequence(supplementalSequences_, Edit_e_head); }
 
 void HeaderPage::loadTextFile(QPlainTextEdit* memo) {
-  if (!servicesReady() || !services().dialogs) return;
   Dialogs& dialogs = *services().dialogs;
   FileDialogRequest request;  // any file, no filter
   request.mustExist = true;
@@ -455,7 +452,6 @@ void HeaderPage::loadTextFile(QPlainTextEdit* memo) {
 }
 
 void HeaderPage::saveTextFile(QPlainTextEdit* memo) {
-  if (!servicesReady() || !services().dialogs) return;
   Dialogs& dialogs = *services().dialogs;
   FileDialogRequest request;
   request.mustExist = false;

@@ -51,7 +51,6 @@ QGroupBox* HeaderPage::buildLogoGroup() {
 }
 
 void HeaderPage::GrHeadLoadFromClick() {
-  if (!servicesReady() || !services().dialogs) return;
   if (const std::optional<std::string> path = services().dialogs->openFile(BinaryFileOpenRequest("logo")))
     Edit_gr_path->setText(QString::fromStdString(*path));
 }
@@ -64,7 +63,7 @@ void HeaderPage::BtnGrHeadSaveClick() {
     // One byte more than fits tells a file too long for the logo area.
     file = logo::ReadPictureFile(path, logo::kGraphicLogoCapacity + 1);
     if (!file) {
-      if (services().messages) services().messages->ShowError(kLogoErrorText);
+      services().messages->ShowError(kLogoErrorText);
       return;
     }
   }

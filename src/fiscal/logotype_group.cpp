@@ -65,26 +65,24 @@ void LogotypeGroup::LogotypComboBoxChange(int index) {
 }
 
 void LogotypeGroup::BtnOpenLogotypClick() {
-  if (!host_.servicesReady() || !host_.services().dialogs) return;
   if (const std::optional<std::string> path = host_.services().dialogs->openFile(BinaryFileOpenRequest("logo")))
     EditLogotyp->setText(QString::fromStdString(*path));
 }
 
 void LogotypeGroup::BtnSaveLogotypClick() {
-  if (!host_.servicesReady()) return;
   DeviceServices& s = host_.services();
-  if (!s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
+  if (!s.link->ConnectionState.load(std::memory_order_acquire)) return;
   const std::string path = EditLogotyp->text().toStdString();
   if (path.empty()) return;
   // Read now, on every attempt: a retry takes the file as it is then.
   const std::optional<std::vector<uint8_t>> data = logo::ReadPictureFile(path, prom::kLogotypeCapacity);
   if (!data) {
-    if (s.messages) s.messages->ShowError(kLogotypeErrorText);
+    s.messages->ShowError(kLogotypeErrorText);
     return;
   }
   // An empty logotype would make a valid record that prints nothing.
   if (data->empty()) {
-    if (s.dialogs) s.dialogs->message(DialogIcon::Error, std::string(), kLogotypeEmptyText, kOk);
+    s.dialogs->message(DialogIcon::Error, std::string(), kLogotypeEmptyText, kOk);
     return;
   }
   PromRecordSpec record;

@@ -269,8 +269,7 @@ void SetupPage::registerControls() {
 }
 
 bool SetupPage::connected() const {
-  return servicesReady() && services().link &&
-         services().link->ConnectionState.load(std::memory_order_acquire);
+  return services().link->ConnectionState.load(std::memory_order_acquire);
 }
 
 void SetupPage::tickClock() {
@@ -348,7 +347,6 @@ bool SetupPage::BtnSetupReloadClick() {
 }
 
 void SetupPage::BtnSetupSaveClick() {
-  if (!servicesReady()) return;
   const auto text = toBytes(Edit_e_pred_dkp->text().left(static_cast<int>(kPredDkpMaxLength)));
   if (!text) {
     badCommand();
@@ -386,7 +384,6 @@ void SetupPage::BtnISetupReloadClick() {
 }
 
 void SetupPage::BtnISetupSaveClick() {
-  if (!servicesReady()) return;
   DeviceServices& s = services();
   ModuleSetupChoice c;
   c.testMode = Check_e_testbit->isChecked();
@@ -397,8 +394,7 @@ void SetupPage::BtnISetupSaveClick() {
   c.id = Edit_e_id_kb6100->value();
   WriteModuleSetup(*s.eeprom, c);
 
-  if (s.dialogs)
-    s.dialogs->message(DialogIcon::Information, std::string(), kModuleSetupNotice, kOk);
+  s.dialogs->message(DialogIcon::Information, std::string(), kModuleSetupNotice, kOk);
   if (writeAndWait(eeprom::kModuleSetupRange.first, eeprom::kModuleSetupRange.last))
     BtnISetupReloadClick();
 }

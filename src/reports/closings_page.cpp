@@ -285,7 +285,6 @@ CopyRequestFields ClosingsPage::copyFields() const {
 }
 
 void ClosingsPage::refuseField(const CopyRequest& request) {
-  if (!servicesReady() || !services().dialogs) return;
   const std::string quoted = "'" + request.invalid + "'";
   std::string text;
   switch (request.problem) {
@@ -308,19 +307,18 @@ void ClosingsPage::BtnClosePrintClick() {
     refuseField(request);
     return;
   }
-  if (!servicesReady()) return;
   print_->setEnabled(false);
-  if (services().messages) services().messages->ShowInfo("Čakajte prosím");
+  services().messages->ShowInfo("Čakajte prosím");
   const std::optional<ExchangeAnswer> answer = exchange(CopyRequestExchange(request.bytes, copyAnswerWaitMs_));
   print_->setEnabled(connected());
   if (!answer) return;  // not connected, or the tool is closing
   if (answer->status == ExchangeStatus::WriteFailed) {
-    if (services().messages) services().messages->ShowError(kWriteErrorText);
+    services().messages->ShowError(kWriteErrorText);
     return;
   }
   if (CopyAnswerFound(*answer)) {
-    if (services().messages) services().messages->ShowInfo(kCopyPrintingText);
-  } else if (services().dialogs) {
+    services().messages->ShowInfo(kCopyPrintingText);
+  } else {
     services().dialogs->message(DialogIcon::Warning, kBoxTitle, kCopyMissingText, kOk);
   }
 }
@@ -330,15 +328,14 @@ void ClosingsPage::showReportMenu(const QPoint& pos) {
 }
 
 void ClosingsPage::textQuery(TextQuery query) {
-  if (!servicesReady()) return;
   auto parts = std::make_shared<TextReplyParts>();
   if (!runJob(TextQueryJob(query, parts))) {
-    if (services().messages) services().messages->ShowError(kReadErrorText);
+    services().messages->ShowError(kReadErrorText);
     return;
   }
   const std::string text = AssembleTextReply(query, parts->prefix, parts->rest, recoding());
   output_->setPlainText(boxText(fromBytes(text)));
-  if (services().messages) services().messages->ShowInfo(kTextFetchedText);
+  services().messages->ShowInfo(kTextFetchedText);
 }
 
 void ClosingsPage::reportCommand(const char* bytes) {
@@ -350,7 +347,6 @@ void ClosingsPage::LastClick() { textQuery(TextQuery::LastDocument); }
 
 void ClosingsPage::DailyEscd1Click() {
   // The module closes the day for good: ask first.
-  if (!servicesReady() || !services().dialogs) return;
   if (services().dialogs->message(DialogIcon::Question, kBoxTitle, "Vykonať dennú uzávierku?", kYes | kNo) != kYes)
     return;
   reportCommand(kDailyClosingCommand);

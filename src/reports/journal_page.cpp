@@ -337,15 +337,15 @@ void JournalPage::PrintPaskaBtnClick() {
 bool JournalPage::runJournalJob(PortJob job) { return runJob(std::move(job), /*cancellable=*/true); }
 
 JournalFeedback JournalPage::feedback() const {
-  return JournalFeedback::Through(servicesReady() ? services().messages : nullptr);
+  return JournalFeedback::Through(services().messages);
 }
 
 void JournalPage::showInfo(const std::string& text) const {
-  if (servicesReady() && services().messages) services().messages->ShowInfo(text);
+  services().messages->ShowInfo(text);
 }
 
 void JournalPage::showError(const std::string& text) const {
-  if (servicesReady() && services().messages) services().messages->ShowError(text);
+  services().messages->ShowError(text);
 }
 
 // ---- Enabling ---------------------------------------------------------------------------------

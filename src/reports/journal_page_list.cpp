@@ -43,7 +43,7 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 void JournalPage::BtnListLoadClick() {
   const int listing = ++listing_;
   list_->model()->startListing(listing);
-  TShowMessageThread* messages = servicesReady() ? services().messages : nullptr;
+  TShowMessageThread* messages = services().messages;
 
   auto inbox = std::make_shared<RowsInbox>();
   JournalListFeedback f;
@@ -120,7 +120,6 @@ void JournalPage::BtnListExportClick() {
     showError("Nie sú vybrané žiadne doklady: vyberte ich v zozname alebo podľa dátumu.");
     return;
   }
-  if (!servicesReady() || !services().dialogs) return;
   const auto path = services().dialogs->saveFile(
       TextExportRequest("Textové súbory (*.txt);;Všetky súbory (*)", "txt", "Export dokladov"));
   if (!path) return;
@@ -150,7 +149,6 @@ void JournalPage::BtnListCsvClick() {
     showError("Zoznam je prázdny: najprv Načítaj zoznam.");
     return;
   }
-  if (!servicesReady() || !services().dialogs) return;
   const auto path =
       services().dialogs->saveFile(TextExportRequest("CSV súbory (*.csv);;Všetky súbory (*)", "csv", "Zoznam dokladov"));
   if (!path) return;
@@ -161,7 +159,7 @@ void JournalPage::BtnListCsvClick() {
 }
 
 std::optional<JournalHeader> JournalPage::searchWithCache(int64_t number) {
-  TShowMessageThread* messages = servicesReady() ? services().messages : nullptr;
+  TShowMessageThread* messages = services().messages;
   JournalListFeedback f;
   f.progress = [messages](const JournalListProgress& p) {
     if (messages) messages->ShowProgress(HeaderSearchProgressText(int64_t{p.nextBlock} * 2));

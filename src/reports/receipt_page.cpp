@@ -195,7 +195,7 @@ char ReceiptPage::separator() const {
 }
 
 void ReceiptPage::showError(const char* text) {
-  if (servicesReady() && services().messages) services().messages->ShowError(text);
+  services().messages->ShowError(text);
 }
 
 void ReceiptPage::ShowSum(const QString& text) {
@@ -214,9 +214,9 @@ void ReceiptPage::SetCurrency(int row, const std::string& label, const std::stri
 }
 
 void ReceiptPage::Reload() {
-  if (!servicesReady() || printing_) return;
+  if (printing_) return;
   DeviceServices& s = services();
-  if (!s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
+  if (!s.link->ConnectionState.load(std::memory_order_acquire)) return;
   if (!readRangeWith(s.readProm, prom::kVatRatesRange.first, prom::kVatRatesRange.last)) return;
   if (const auto rates = receipt::VatLabelsInForce(*s.prom, s.freeCellValue)) {
     for (int i = 0; i < receipt::kItemRows; ++i) {
@@ -281,7 +281,7 @@ void ReceiptPage::EditPaimExit(int row) {
 }
 
 void ReceiptPage::Compose(receipt::Operation operation) {
-  if (!servicesReady() || printing_) return;
+  if (printing_) return;
   receipt::ComposeInput in;
   in.operation = operation;
   in.separator = separator();
@@ -320,7 +320,7 @@ void ReceiptPage::Compose(receipt::Operation operation) {
 
 void ReceiptPage::StartCopies(std::string command, int copies) {
   DeviceServices& s = services();
-  if (!s.exchange || !s.waitBox || !s.link || !s.link->ConnectionState.load(std::memory_order_acquire)) return;
+  if (!s.link->ConnectionState.load(std::memory_order_acquire)) return;
   printing_ = true;
   const int run = ++copiesRun_;
   // The job reaches the page only through steps posted to the user-interface
@@ -365,7 +365,7 @@ void ReceiptPage::CopiesEnded(receipt::CopiesOutcome outcome, int written, int c
   if (!printing_) return;
   printing_ = false;
   host().SetLengthText(QString());
-  const bool haveMessages = servicesReady() && services().messages;
+  const bool haveMessages = services().messages;
   switch (outcome) {
     case receipt::CopiesOutcome::Printed:
       if (haveMessages) services().messages->ShowInfo(kPrintedText);

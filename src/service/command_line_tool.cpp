@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "link/block_protocol.h"
 #include "model/backup_name.h"
 #include "model/clock.h"
 #include "model/image_compare.h"

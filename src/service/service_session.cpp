@@ -49,55 +49,53 @@ TransferResult ServiceSession::Done::Wait(TransferFlags& flags) {
 ServiceSession::ServiceSession(const PortSettings& settings, StatusMessages& messages,
                                PortEnumerator* enumerator)
     : enumerator_(enumerator) {
-  transfer_.listener = &done_;
-  ApplyPortSettings(port_, settings);
-  const TransferWorkerDeps eeprom{device_, eeprom_, transfer_, owner_, messages, ui_, controls_, dialogs_};
-  const TransferWorkerDeps prom{device_, prom_, transfer_, owner_, messages, ui_, controls_, dialogs_};
-  workers_ = std::make_unique<TransferWorkerSet>(
-      eeprom, prom, ExchangeWorkerDeps{&port_, owner_, transfer_, ui_, controls_});
+  DeviceCoreParts parts{ui_, controls_, dialogs_};
+  parts.report = &messages;
+  parts.done = &done_;
+  parts.port.baud = settings.baud;
+  parts.port.timeouts = settings.timeouts;
+  parts.port.dtrDsr = settings.dsrDtr;
+  parts.port.rtsCts = settings.rtsCts;
+  core_ = std::make_unique<DeviceCore>(std::move(parts));
 }
 
-ServiceSession::~ServiceSession() {
-  workers_->StopAll();
-  workers_->JoinAll();
-  workers_.reset();
-  port_.Close();
-}
+// The core stops and joins its workers, then closes the port.
+ServiceSession::~ServiceSession() = default;
 
 std::optional<FoundModule> ServiceSession::Find(TDetectMode mode, const DetectStartSettings& start) {
   QuietDetectUi ui(start);
   {
-    FMDetectThread search(mode, port_, owner_, ui, enumerator_);
+    FMDetectThread search(mode, port(), owner(), ui, enumerator_);
     search.Join();
   }
   portProblems_ = ui.problems;
   if (!ui.connected) return std::nullopt;
-  ui.found.baud = port_.BaudRate();
+  ui.found.baud = port().BaudRate();
   return ui.found;
 }
 
 bool ServiceSession::Transfer(TransferWorker& worker, AddressRange range) {
   worker.StartTransfer(range.first, range.last);
-  return done_.Wait(transfer_) == TransferResult::Success;
+  return done_.Wait(core_->transferFlags()) == TransferResult::Success;
 }
 
-bool ServiceSession::ReadEeprom(AddressRange range) { return Transfer(workers_->readPackets, range); }
-bool ServiceSession::ReadProm(AddressRange range) { return Transfer(workers_->readProm, range); }
-bool ServiceSession::WriteEeprom(AddressRange range) { return Transfer(workers_->writePackets, range); }
+bool ServiceSession::ReadEeprom(AddressRange range) { return Transfer(core_->workers().readPackets, range); }
+bool ServiceSession::ReadProm(AddressRange range) { return Transfer(core_->workers().readProm, range); }
+bool ServiceSession::WriteEeprom(AddressRange range) { return Transfer(core_->workers().writePackets, range); }
 
 std::optional<ExchangeAnswer> ServiceSession::Exchange(const CommandExchange& x) {
   auto answer = std::make_shared<ExchangeAnswer>();
-  workers_->exchange.Start([answer, x](TRFPort& port) {
+  core_->workers().exchange.Start([answer, x](TRFPort& port) {
     *answer = RunExchange(port, x);
     return true;
   });
-  done_.Wait(transfer_);
+  done_.Wait(core_->transferFlags());
   // Not run (busy link, stopped worker) or stopped midway: no answer.
   if (answer->status == ExchangeStatus::Stopped) return std::nullopt;
   return *answer;
 }
 
 bool ServiceSession::Run(PortJob job) {
-  workers_->exchange.Start(std::move(job));
-  return done_.Wait(transfer_) == TransferResult::Success;
+  core_->workers().exchange.Start(std::move(job));
+  return done_.Wait(core_->transferFlags()) == TransferResult::Success;
 }

@@ -11,20 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "link/block_protocol.h"
 #include "link/fm_detect_thread.h"
 #include "link/link_controls.h"
-#include "link/link_flags.h"
 #include "link/link_owner.h"
 #include "link/trf_port.h"
 #include "link/ui_thread.h"
 #include "model/address_range.h"
 #include "model/memory_image.h"
 #include "transfer/command_exchange.h"
+#include "transfer/device_core.h"
 #include "transfer/dialogs.h"
 #include "transfer/exchange_worker.h"
 #include "transfer/transfer_flags.h"
-#include "transfer/transfer_worker_set.h"
 
 class PortEnumerator;
 class StatusMessages;
@@ -40,8 +38,9 @@ struct FoundModule {
 
 class ServiceSession {
  public:
-  // Applies the settings to the port (speed, time-outs, handshakes) and
-  // starts the workers. messages receives the workers' progress and results.
+  // Builds the device core with the settings applied to its port (speed,
+  // time-outs, handshakes). messages receives the workers' progress and
+  // results; no message thread runs.
   ServiceSession(const PortSettings& settings, StatusMessages& messages,
                  PortEnumerator* enumerator = nullptr);
   ~ServiceSession();  // stops and joins the search and the workers; closes the port
@@ -62,10 +61,10 @@ class ServiceSession {
   // Any other port job on the exchange worker, waited for; its outcome.
   bool Run(PortJob job);
 
-  MemoryImage& eeprom() { return eeprom_; }
-  MemoryImage& prom() { return prom_; }
-  LinkOwner& owner() { return owner_; }
-  TRFPort& port() { return port_; }
+  MemoryImage& eeprom() { return core_->eepromImage(); }
+  MemoryImage& prom() { return core_->promImage(); }
+  LinkOwner& owner() { return core_->linkOwner(); }
+  TRFPort& port() { return core_->port(); }
 
  private:
   class Done : public DoneListener {
@@ -97,16 +96,9 @@ class ServiceSession {
 
   PortEnumerator* enumerator_;
   std::vector<std::string> portProblems_;
-  LinkFlags link_;
-  LinkOwner owner_{link_};
   Done done_;
-  TransferFlags transfer_;
-  TRFPort port_;
-  MemoryImage eeprom_{kEepromImageSize};
-  MemoryImage prom_{kPromImageSize};
-  PortBlockDevice device_{port_};
   DirectUiThread ui_;
   NoControls controls_;
   NoDialogs dialogs_;
-  std::unique_ptr<TransferWorkerSet> workers_;
+  std::unique_ptr<DeviceCore> core_;
 };

@@ -1,9 +1,10 @@
 #pragma once
-// What the pages use of the data module TDM1: the images, the workers, the
-// link owner, the flags and the feedback. Pages never use the port itself:
-// every exchange goes through a worker, and what they may know of the line
-// (its name, speed, whether it is open) they ask LinkLine. TDM1 (app) fills it once it exists;
-// pages are created before it and receive it when it is ready.
+// What the pages use of the device core: the images, the workers, the link
+// owner, the flags and the feedback. Pages never use the port itself: every
+// exchange goes through a worker, and what they may know of the line (its
+// name, speed, whether it is open) they ask LinkLine. DeviceCore fills it when
+// it is built, before any page exists, so a page may use it from its
+// constructor on.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -25,20 +25,20 @@ class ConnectionReloadTest : public ::testing::Test {
     sim.start();
     ports.list = {sim.portPath()};
     settings = dir.write("kr5100sk.INI", SimWindowSettings(sim.portPath()));
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, settings);
   }
   void TearDown() override {
-    dm.reset();
-    box.reset();
-    form.reset();
+    form.reset();  // with its data module and wait box
   }
 
-  // Puts the tab on top, then starts the data module, whose first search connects.
+  // The window, whose first search connects, with the tab on top (before
+  // any event runs, so before the search can report).
   void startOn(const char* title) {
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
+                                     DataModuleOptions{settings, &ports, &dialogs});
     form->pages()->setCurrentIndex(form->pageIndex(QString::fromUtf8(title)));
     form->show();
-    box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{settings, &ports, &dialogs});
+    box = &form->waitBox();
+    dm = &form->dataModule();
     ASSERT_TRUE(connected());
   }
   bool connected() {
@@ -65,8 +65,8 @@ class ConnectionReloadTest : public ::testing::Test {
   ScratchDir dir;
   std::string settings;
   std::unique_ptr<THlForm> form;
-  std::unique_ptr<TFormWaitR> box;
-  std::unique_ptr<TDM1> dm;
+  TFormWaitR* box = nullptr;  // the window's
+  TDM1* dm = nullptr;         // the window's
 };
 
 TEST_F(ConnectionReloadTest, ChangeLogShownBeforeASearchConnectsSendsNoEscG) {

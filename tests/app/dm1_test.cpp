@@ -63,15 +63,13 @@ class Dm1Test : public ::testing::Test {
   }
 
   void Create(const std::string& path, std::vector<std::string> args = {"/setup"}) {
-    form = std::make_unique<THlForm>(args, path);
-    box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{path, &ports, &dialogs, sysRoot});
+    form = std::make_unique<THlForm>(args, DataModuleOptions{path, &ports, &dialogs, sysRoot});
+    box = &form->waitBox();
+    dm = &form->dataModule();
   }
 
   void TearDown() override {
-    dm.reset();
-    box.reset();
-    form.reset();
+    form.reset();  // with its data module and wait box
   }
 
   bool SearchEnded() {
@@ -83,8 +81,8 @@ class Dm1Test : public ::testing::Test {
   ScriptedDialogs dialogs;
   std::string sysRoot = "/sys";
   std::unique_ptr<THlForm> form;
-  std::unique_ptr<TFormWaitR> box;
-  std::unique_ptr<TDM1> dm;
+  TFormWaitR* box = nullptr;  // the window's
+  TDM1* dm = nullptr;         // the window's
 };
 
 TEST_F(Dm1Test, FirstStartCreatesTheSettingsFileAndFillsTheServices) {
@@ -98,7 +96,6 @@ TEST_F(Dm1Test, FirstStartCreatesTheSettingsFileAndFillsTheServices) {
   dm->ExitSequence();  // the default auto-detection would probe; stop it at once
 
   DeviceServices& s = form->services();
-  EXPECT_TRUE(form->servicesReady());
   EXPECT_EQ(s.line.PortName(), dm->port().Port());  // the services see the data module's own line
   EXPECT_EQ(s.line.PortName(), "/dev/ttyS0");
   EXPECT_EQ(s.eeprom->size(), kEepromImageSize);
@@ -106,7 +103,7 @@ TEST_F(Dm1Test, FirstStartCreatesTheSettingsFileAndFillsTheServices) {
   for (auto* w : {s.readPackets, s.writePackets, s.readProm, s.writeProm}) EXPECT_NE(w, nullptr);
   EXPECT_NE(s.messages, nullptr);
   EXPECT_EQ(s.dialogs, &dialogs);
-  EXPECT_EQ(s.waitBox, box.get());
+  EXPECT_EQ(s.waitBox, box);
   EXPECT_EQ(s.controls, form.get());
   EXPECT_FALSE(s.autoRecode());
   form->expertPage().autoRecodeCheck()->setChecked(true);  // read at each call
@@ -228,14 +225,15 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   THlForm* f = nullptr;
   CountingPage* countingPage = nullptr;
   {
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, path);
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
+                                     DataModuleOptions{path, &ports, &dialogs});
     f = form.get();
     auto* counting = new CountingPage(*f);
     f->pages()->insertTab(0, counting, "Counting");
     f->pages()->setCurrentIndex(0);
     countingPage = counting;
-    box = std::make_unique<TFormWaitR>(f);
-    dm = std::make_unique<TDM1>(*f, *box, DataModuleOptions{path, &ports, &dialogs});
+    box = &f->waitBox();
+    dm = &f->dataModule();
   }
   TStatusPanels& panels = f->statusPanels();
   ASSERT_TRUE(PumpUntil([&] { return dm->linkFlags().ConnectionState.load(); }, 5000));

@@ -16,6 +16,7 @@
 #include "app/message_label.h"
 #include "app/status_panels.h"
 #include "app_test_support.h"
+#include "link/block_crc.h"
 #include "firmware/flash_page.h"
 #include "firmware/flash_terminal.h"
 #include "link/link_owner.h"
@@ -57,9 +58,9 @@ class FlashTab : public ::testing::Test {
         "[Port]\nBaud=9600\nReadInterval=50\nReadTotalConstant=200\nReadTotalMultiplier=10\n"
         "WriteTotalMultiplier=10\nWriteTotalConstant=500\nDSRDTR=0\nRTSCTS=0\n"
         "[Start]\nAutoDetect=0\nPort=" + sim->portPath() + "\nBaudRate=9600\n[Edit]\nAutoRecode=0\n");
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, path);
-    box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{path, &ports, &dialogs});
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, DataModuleOptions{path, &ports, &dialogs});
+    box = &form->waitBox();
+    dm = &form->dataModule();
     form->resize(1000, 700);
     form->show();
     // The boot loader does not answer the search: it ends as not found.
@@ -69,9 +70,7 @@ class FlashTab : public ::testing::Test {
     ASSERT_NE(page, nullptr);
   }
   void TearDown() override {
-    dm.reset();
-    box.reset();
-    form.reset();
+    form.reset();  // with its data module and wait box
     sim.reset();
   }
 
@@ -80,8 +79,8 @@ class FlashTab : public ::testing::Test {
   ScriptedDialogs dialogs;
   std::unique_ptr<ModuleSimulator> sim;
   std::unique_ptr<THlForm> form;
-  std::unique_ptr<TFormWaitR> box;
-  std::unique_ptr<TDM1> dm;
+  TFormWaitR* box = nullptr;  // the window's
+  TDM1* dm = nullptr;         // the window's
   FlashPage* page = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "app/status_panels.h"
 #include "fiscal/setup_page.h"
 #include "app_test_support.h"
+#include "support/scripted_dialogs.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ class HlFormTest : public ::testing::Test {
   void SetUp() override { EnsureKrApp(); }
   ScratchDir dir;
   std::string noFile() const { return dir.file("none.INI"); }
+  // The window alone: no ports, no search of its own, dialogs scripted.
+  DataModuleOptions alone(const std::string& path) {
+    return DataModuleOptions{path, &noPorts, &dialogs, "/sys", false};
+  }
+  ListedPorts noPorts;
+  ScriptedDialogs dialogs;
 };
 
 TEST_F(HlFormTest, ModesDecideCaptionAndPages) {
@@ -56,7 +63,7 @@ TEST_F(HlFormTest, ModesDecideCaptionAndPages) {
        {"Texty", "El. páska", "FLASH", "Eeprom"}},
   };
   for (const auto& c : cases) {
-    THlForm form(c.args, noFile());
+    THlForm form(c.args, alone(noFile()));
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.caption));
     EXPECT_EQ(form.SetupMode(), c.setup);
@@ -73,7 +80,9 @@ TEST_F(HlFormTest, ModesDecideCaptionAndPages) {
     EXPECT_EQ(texty, (QStringList{"Ostatné", "Uzávierkové", "Texty v doklade", "Platidla",
                                   "Konfigurácia"}));
     EXPECT_TRUE(form.ActivationPending());
-    EXPECT_FALSE(form.servicesReady());
+    // Its services exist before any module is found, and say so.
+    EXPECT_FALSE(form.services().link->ConnectionState.load());
+    EXPECT_FALSE(form.services().owner->ModuleConnected());
   }
 }
 
@@ -84,7 +93,7 @@ TEST_F(HlFormTest, ListsAndFreeCellValueComeFromTheSettingsFile) {
       "[Logotyp]\nlogotyp_name3=Logo\nlogotyp_path3=/x/logo.bmp\n"
       "[Display_config]\ndisplay_name1=VFD\ninicializacia1=a\nidentifikacia1=b\n"
       "prvy_skok1=c\ndruhy_skok1=d\n");
-  THlForm form({}, path);
+  THlForm form({}, alone(path));
   EXPECT_EQ(form.FreeCellValue(), 255);
   EXPECT_EQ(form.PrintSequenceNames(), QStringList{"Druhá"});
   EXPECT_EQ(form.PrintSequenceAt(0), "~27~E");
@@ -97,7 +106,7 @@ TEST_F(HlFormTest, ListsAndFreeCellValueComeFromTheSettingsFile) {
   EXPECT_EQ(d.names, QStringList{"VFD"});
   EXPECT_EQ(d.druhySkok, QStringList{"d"});
 
-  THlForm fresh({}, noFile());  // first start: no file yet
+  THlForm fresh({}, alone(noFile()));  // first start: no file yet
   EXPECT_EQ(fresh.FreeCellValue(), 0);
   EXPECT_EQ(fresh.PrintSequenceNames(), QStringList{""});
   EXPECT_EQ(fresh.LogotypeNames(), QStringList{""});
@@ -107,8 +116,7 @@ TEST_F(HlFormTest, ListsAndFreeCellValueComeFromTheSettingsFile) {
 TEST_F(HlFormTest, LinkControlsFollowTheirConditionsAndTheUserMode) {
   for (bool setup : {false, true}) {
     SCOPED_TRACE(setup ? "setup mode" : "user mode");
-    THlForm form(setup ? std::vector<std::string>{"/setup"} : std::vector<std::string>{},
-                 noFile());
+    THlForm form(setup ? std::vector<std::string>{"/setup"} : std::vector<std::string>{}, alone(noFile()));
     auto* plain = new QPushButton("Načítaj z FM", form.pages()->widget(1));
     auto* never = new QPushButton("Zapíš do FM", form.pages()->widget(1));
     auto* setupOnly = new QPushButton("Zapíš do FM", form.pages()->widget(0));
@@ -121,6 +129,7 @@ TEST_F(HlFormTest, LinkControlsFollowTheirConditionsAndTheUserMode) {
     form.RegisterLinkControl(hidden, [&] { return form.ActivationPending(); });
     form.RegisterUserModeControl(hidden, UserModeAction::Hide);
     form.show();
+    form.core().linkOwner().SetModuleConnected(true);  // as a search that found the module leaves it
 
     form.DisableLinkControls();
     for (auto* b : {plain, never, setupOnly, hidden}) EXPECT_FALSE(b->isEnabled());
@@ -147,7 +156,7 @@ TEST_F(HlFormTest, LinkControlsFollowTheirConditionsAndTheUserMode) {
 }
 
 TEST_F(HlFormTest, SearchStepsShowTheirTextsFromTheSearchThread) {
-  THlForm form({"/setup"}, noFile());
+  THlForm form({"/setup"}, alone(noFile()));
   QLabel* version = form.setupPage().moduleVersionLabel();
   QLabel* cid = form.setupPage().cardSerialLabel();
   auto* exchange = new QPushButton("Načítaj z FM", form.pages()->widget(0));
@@ -187,6 +196,7 @@ TEST_F(HlFormTest, SearchStepsShowTheirTextsFromTheSearchThread) {
   fromThread([&] { detect.ShowCardSerial(123456); });
   EXPECT_EQ(cid->text(), "SN:123456");
 
+  form.core().linkOwner().SetModuleConnected(true);  // as the search does before it shows it
   fromThread([&] { detect.ShowConnected("/tmp/run/kr5100-sim.port"); });
   EXPECT_EQ(panels.portText(), "/tmp/run/kr5100-sim.port");  // the whole name
   EXPECT_EQ(panels.panel2Text(), "");
@@ -213,7 +223,7 @@ TEST_F(HlFormTest, SearchStepsShowTheirTextsFromTheSearchThread) {
 }
 
 TEST_F(HlFormTest, ReloadVisiblePageReachesTheShownPageOrTextySubPage) {
-  THlForm form({"/setup"}, noFile());
+  THlForm form({"/setup"}, alone(noFile()));
   form.show();
   auto* top = new CountingPage(form);
   auto* sub = new CountingPage(form);
@@ -234,7 +244,7 @@ TEST_F(HlFormTest, ReloadVisiblePageReachesTheShownPageOrTextySubPage) {
 }
 
 TEST_F(HlFormTest, ConnectionMenuOffersItsItemsAndSpeeds) {
-  THlForm form({}, noFile());
+  THlForm form({}, alone(noFile()));
   TStatusPanels& panels = form.statusPanels();
   QStringList items;
   for (QAction* a : panels.connectionMenu()->actions()) items << a->text();

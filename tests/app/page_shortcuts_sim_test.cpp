@@ -25,12 +25,13 @@ class PageShortcutsTest : public ::testing::Test {
     sim.start();
     ports.list = {sim.portPath()};
     settings = dir.write("kr5100sk.INI", SimWindowSettings(sim.portPath()));
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, settings);
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
+                                     DataModuleOptions{settings, &ports, &dialogs});
+    box = &form->waitBox();
+    dm = &form->dataModule();
     form->show();
     form->activateWindow();
     ASSERT_TRUE(PumpUntil([&] { return QGuiApplication::focusWindow() == form->windowHandle(); }));
-    box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{settings, &ports, &dialogs});
     ASSERT_TRUE(PumpUntil(
         [&] { return dm->linkFlags().ConnectionState.load() && !dm->SearchRunning() && !box->isVisible(); },
         10000));
@@ -41,9 +42,7 @@ class PageShortcutsTest : public ::testing::Test {
     ASSERT_TRUE(keyboardBack());
   }
   void TearDown() override {
-    dm.reset();
-    box.reset();
-    form.reset();
+    form.reset();  // with its data module and wait box
   }
 
   // The key as a person types it: it goes to the window that has the keyboard.
@@ -66,8 +65,8 @@ class PageShortcutsTest : public ::testing::Test {
   ScratchDir dir;
   std::string settings;
   std::unique_ptr<THlForm> form;
-  std::unique_ptr<TFormWaitR> box;
-  std::unique_ptr<TDM1> dm;
+  TFormWaitR* box = nullptr;  // the window's
+  TDM1* dm = nullptr;         // the window's
 };
 
 TEST_F(PageShortcutsTest, CtrlRReloadsThePageAfterAClickOnItsTab) {

@@ -52,9 +52,7 @@ class PortStatusTest : public ::testing::Test {
  protected:
   void SetUp() override { EnsureKrApp(); }
   void TearDown() override {
-    dm.reset();
-    box.reset();
-    form.reset();
+    form.reset();  // with its data module and wait box
   }
 
   std::string Settings(const std::string& port) {
@@ -64,9 +62,9 @@ class PortStatusTest : public ::testing::Test {
                      "[Start]\nAutoDetect=0\nPort=" + port + "\nBaudRate=9600\n");
   }
   void Create(const std::string& path) {
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, path);
-    box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{path, &ports, &dialogs});
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, DataModuleOptions{path, &ports, &dialogs});
+    box = &form->waitBox();
+    dm = &form->dataModule();
   }
   bool Connected() {
     return PumpUntil([&] { return dm->linkFlags().ConnectionState.load() && !dm->SearchRunning(); });
@@ -82,8 +80,8 @@ class PortStatusTest : public ::testing::Test {
   ChoiceEnumerator ports;
   ScriptedDialogs dialogs;
   std::unique_ptr<THlForm> form;
-  std::unique_ptr<TFormWaitR> box;
-  std::unique_ptr<TDM1> dm;
+  TFormWaitR* box = nullptr;  // the window's
+  TDM1* dm = nullptr;         // the window's
 };
 
 TEST_F(PortStatusTest, APortThatRefusesTheUserIsToldInTheTooltipAndTheConnectionMenu) {

@@ -34,19 +34,19 @@ class SeeingTheStateTest : public ::testing::Test {
     sim.start();
     ports.list = {sim.portPath()};
     settings = dir.write("kr5100sk.INI", SimWindowSettings(sim.portPath()));
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, settings);
   }
   void TearDown() override {
-    dm.reset();
-    box.reset();
-    form.reset();
+    form.reset();  // with its data module and wait box
   }
 
+  // The window, whose first search connects, with the tab on top.
   void start(const char* title) {
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
+                                     DataModuleOptions{settings, &ports, &dialogs});
     show(title);
     form->show();
-    box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{settings, &ports, &dialogs});
+    box = &form->waitBox();
+    dm = &form->dataModule();
     ASSERT_TRUE(connected());
   }
   void show(const char* title) { form->pages()->setCurrentIndex(form->pageIndex(QString::fromUtf8(title))); }
@@ -85,8 +85,8 @@ class SeeingTheStateTest : public ::testing::Test {
   ScratchDir dir;
   std::string settings;
   std::unique_ptr<THlForm> form;
-  std::unique_ptr<TFormWaitR> box;
-  std::unique_ptr<TDM1> dm;
+  TFormWaitR* box = nullptr;  // the window's
+  TDM1* dm = nullptr;         // the window's
 };
 
 // A write's "Zápis v poriadku" blinks and is gone; a click on the message

@@ -8,6 +8,7 @@
 
 #include "app/hl_form.h"
 #include "app_test_support.h"
+#include "support/scripted_dialogs.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ TEST(WindowSize, EveryTabTitleFitsAtTheDefaultSizeOnA1366PixelScreen) {
   ScratchDir dir;
   for (const auto& args : {std::vector<std::string>{"/setup"}, std::vector<std::string>{}}) {
     SCOPED_TRACE(args.empty() ? "user mode" : "setup mode");
-    THlForm form(args, dir.file("none.INI"));
+    ListedPorts noPorts;
+    ScriptedDialogs dialogs;
+    THlForm form(args, DataModuleOptions{dir.file("none.INI"), &noPorts, &dialogs, "/sys", false});
     const QSize size = form.DefaultSize(QSize(1366, 738));
     EXPECT_LE(size.width(), 1366);
     EXPECT_LE(size.height(), 738);

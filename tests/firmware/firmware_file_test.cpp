@@ -152,6 +152,10 @@ TEST(FlashProgress, RateAndTimeLeft) {
   EXPECT_EQ(FlashProgressText(512, 1024, 1000), QStringLiteral("512 B/s, zostáva 0:01"));
   EXPECT_EQ(FlashProgressText(960, 49920, 1000), QStringLiteral("960 B/s, zostáva 0:51"));
   EXPECT_EQ(FlashProgressText(1026, 1024, 2000), QStringLiteral("513 B/s, zostáva 0:00"));
+  // The run's average: a run shorter than the clock's step still gets its figure.
+  EXPECT_EQ(FlashRateText(1026, 2000), QStringLiteral("513 B/s"));
+  EXPECT_EQ(FlashRateText(1024, 0), QStringLiteral("1024000 B/s"));
+  EXPECT_EQ(FlashRateText(0, 0), QString());
 }
 
 }  // namespace

@@ -35,22 +35,21 @@ struct Window {
     EnsureKrApp();
     // The default port time-outs; no start port, so the scan has no last place.
     settings = dir.write("kr5100sk.INI", "[Start]\nAutoDetect=1\nPort=\nBaudRate=9600\n");
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"}, settings);
+    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
+                                     DataModuleOptions{settings, &lines.ports, &dialogs});
+    box = &form->waitBox();
+    dm = &form->dataModule();
     form->show();
-    box = std::make_unique<TFormWaitR>(form.get());
-    dm = std::make_unique<TDM1>(*form, *box, DataModuleOptions{settings, &lines.ports, &dialogs});
   }
   ~Window() {
-    dm.reset();
-    box.reset();
-    form.reset();
+    form.reset();  // with its data module and wait box
   }
   ScratchDir dir;
   std::string settings;
   ScriptedDialogs dialogs;
   std::unique_ptr<THlForm> form;
-  std::unique_ptr<TFormWaitR> box;
-  std::unique_ptr<TDM1> dm;
+  TFormWaitR* box = nullptr;  // the window's
+  TDM1* dm = nullptr;         // the window's
 };
 
 TEST(SearchLatency, TheStartUpScanFindsTheModuleWithoutHoldingTheWindow) {

@@ -223,30 +223,28 @@ void EnsureTestApp() {
 
 // ---- FakePageHost -------------------------------------------------------------------------------
 
-FakePageHost::FakePageHost() {
-  EnsureTestApp();
-  owner.SetModuleConnected(true);
+namespace {
+DeviceCoreParts FakeHostParts(FakePageHost& h) {
+  DeviceCoreParts parts{h.ui, h, h.dialogs};
+  parts.label = &h.label;
   // Short animation steps keep the status texts quick; they still sleep.
-  messages_ = std::make_unique<TShowMessageThread>(label, ui, [](int ms) { BusyDelay(std::min(ms, 20)); });
-  auto deps = [this](MemoryImage& image) {
-    return TransferWorkerDeps{module, image, transfer, owner, *messages_, ui, *this, dialogs};
-  };
-  // No serial line here: command exchanges fail at once.
-  workers_ = std::make_unique<TransferWorkerSet>(deps(eeprom), deps(prom),
-                                                 ExchangeWorkerDeps{nullptr, owner, transfer, ui, *this});
+  parts.messageWait = [](int ms) { BusyDelay(std::min(ms, 20)); };
+  parts.waitBox = &h.waitBox;  // a member built after the core: only its address is kept
+  parts.autoRecode = [&h] { return h.recode.load(); };
+  // No serial line here: blocks go to the RAM module, command exchanges fail at once.
+  parts.blocks = &h.module;
+  return parts;
+}
+}  // namespace
 
-  services_.link = &link;
-  services_.owner = &owner;
-  services_.transfer = &transfer;
-  services_.eeprom = &eeprom;
-  services_.prom = &prom;
-  workers_->AttachTo(services_);
-  services_.messages = messages_.get();
-  services_.dialogs = &dialogs;
-  services_.waitBox = &waitBox;
-  services_.ui = &ui;
-  services_.controls = this;
-  services_.autoRecode = [this] { return recode.load(); };
+FakePageHost::FakePageHost()
+    : core(FakeHostParts(*this)),
+      eeprom(core.eepromImage()),
+      prom(core.promImage()),
+      link(core.linkFlags()),
+      owner(core.linkOwner()),
+      transfer(core.transferFlags()) {
+  owner.SetModuleConnected(true);
 }
 
 FakePageHost::~FakePageHost() {
@@ -254,12 +252,10 @@ FakePageHost::~FakePageHost() {
   // no longer runs: release them first, then stop and join.
   ui.shutdown();
   module.releaseWrites();
-  workers_->StopAll();
+  core.StopWorkers();
   if (portExchange_) portExchange_->Stop();
-  messages_->Stop();
   portExchange_.reset();
-  workers_.reset();
-  messages_.reset();
+  // The core joins its workers, then its message thread.
 }
 
 void FakePageHost::SetLengthText(const QString& text) {
@@ -294,9 +290,9 @@ void FakePageHost::EnableLinkControls() {
 }
 
 void FakePageHost::usePort(TRFPort& port) {
-  services_.line = LinkLine(&port);
+  core.services().line = LinkLine(&port);
   portExchange_ = std::make_unique<ExchangeWorker>(ExchangeWorkerDeps{&port, owner, transfer, ui, *this});
-  services_.exchange = portExchange_.get();
+  core.services().exchange = portExchange_.get();
 }
 
 void FakePageHost::setConnected(bool connected) {

@@ -1,7 +1,7 @@
 #pragma once
 // A page host for widget tests: a PageHost with settable modes and lists, and
-// a fully wired DeviceServices whose real transfer workers talk to a module
-// memory held in RAM. Pages built on it read, write and take defaults from a
+// a device core (built as the window builds its own) whose real transfer
+// workers talk to a module memory held in RAM. Pages built on it read, write and take defaults from a
 // file as in the program; only the serial line is missing.
 //
 //   FakePageHost host;                 // connected, setup mode, not expert
@@ -34,6 +34,7 @@
 #include "support/recording_message_label.h"
 #include "support/scripted_dialogs.h"
 #include "support/wait_until.h"
+#include "transfer/device_core.h"
 #include "transfer/device_services.h"
 #include "transfer/transfer_flags.h"
 #include "transfer/transfer_worker_set.h"
@@ -120,8 +121,7 @@ class FakePageHost : public PageHost, public LinkControls {
   ~FakePageHost() override;
 
   // PageHost
-  bool servicesReady() const override { return ready; }
-  DeviceServices& services() override { return external_ ? *external_ : services_; }
+  DeviceServices& services() override { return external_ ? *external_ : core.services(); }
   // Pages use these services instead of the RAM rig (e.g. a SimSession's).
   void useServices(DeviceServices* external) { external_ = external; }
   bool SetupMode() const override { return setupMode; }
@@ -168,7 +168,6 @@ class FakePageHost : public PageHost, public LinkControls {
                     std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
   // Knobs.
-  bool ready = true;
   bool setupMode = true;
   bool expertMode = false;
   bool activationPending = true;
@@ -193,21 +192,23 @@ class FakePageHost : public PageHost, public LinkControls {
   std::vector<std::pair<QWidget*, UserModeAction>> userModeControls;
 
   // The rig.
+  struct AppFirst {
+    AppFirst() { EnsureTestApp(); }
+  } app;  // before the UI-thread stand-in and any widget
   RamModule module;
-  MemoryImage eeprom{kEepromImageSize};
-  MemoryImage prom{kPromImageSize};
-  LinkFlags link;
-  LinkOwner owner{link};
-  TransferFlags transfer;
   ScriptedDialogs dialogs;
   RecordingMessageLabel label;
   TestQtUiThread ui;
+  DeviceCore core;
+  // The core's parts, by the names the tests use.
+  MemoryImage& eeprom;
+  MemoryImage& prom;
+  LinkFlags& link;
+  LinkOwner& owner;
+  TransferFlags& transfer;
   EventLoopWaitBox waitBox{transfer};
 
  private:
-  DeviceServices services_;
   DeviceServices* external_ = nullptr;
-  std::unique_ptr<TShowMessageThread> messages_;
-  std::unique_ptr<TransferWorkerSet> workers_;
   std::unique_ptr<ExchangeWorker> portExchange_;
 };

@@ -14,7 +14,6 @@
 class SimPageHost : public PageHost {
  public:
   explicit SimPageHost(SimOptions options = {}) : session(options) {}
-  bool servicesReady() const override { return true; }
   DeviceServices& services() override { return session.services(); }
   bool SetupMode() const override { return true; }
   bool ExpertMode() const override { return expert; }

@@ -11,45 +11,41 @@ PortTimeouts ShortTestTimeouts() {
 }
 
 namespace {
-SimOptions Started(SimOptions o) { return o; }
+// The simulator is listening before the core opens its port on it.
+ModuleSimulator& Started(ModuleSimulator& sim) {
+  sim.start();
+  return sim;
+}
+
+DeviceCoreParts Parts(SimSession& s, ModuleSimulator& sim, const SimOptions& options) {
+  DeviceCoreParts parts{s.ui, s.controls, s.dialogs};
+  parts.label = &s.label;
+  parts.waitBox = &s.waitBox;  // a member built after the core: only its address is kept
+  parts.autoRecode = [&s] { return s.autoRecode.load(); };
+  parts.freeCellValue = options.freeCell;
+  parts.port.timeouts = ShortTestTimeouts();
+  parts.port.rtsCts = false;
+  parts.port.dtrDsr = false;
+  parts.port.baud = options.listenBaud;
+  parts.port.openPath = Started(sim).portPath();
+  return parts;
+}
 }  // namespace
 
-SimSession::SimSession(SimOptions options) : sim_(Started(options)) {
-  sim_.start();
-  port_.SetTimeouts(ShortTestTimeouts());
-  port_.SetRtsCtsHandshake(false);
-  port_.SetDtrDsrHandshake(false);
-  port_.SetBaudRate(options.listenBaud);
-  port_.SetPort(sim_.portPath());
-  port_.Open();
+SimSession::SimSession(SimOptions options)
+    : sim_(options),
+      core(Parts(*this, sim_, options)),
+      port_(core.port()),
+      link(core.linkFlags()),
+      owner(core.linkOwner()),
+      transfer(core.transferFlags()),
+      eeprom(core.eepromImage()),
+      prom(core.promImage()),
+      messages(core.messageThread()),
+      workers(&core.workers()) {
   owner.SetModuleConnected(true);
-
-  messages = std::make_unique<TShowMessageThread>(label, ui);
-  TransferWorkerDeps eDeps{device, eeprom, transfer, owner, *messages, ui, controls, dialogs};
-  TransferWorkerDeps pDeps{device, prom, transfer, owner, *messages, ui, controls, dialogs};
-  workers = std::make_unique<TransferWorkerSet>(eDeps, pDeps,
-                                                ExchangeWorkerDeps{&port_, owner, transfer, ui, controls});
-
-  services_.line = LinkLine(&port_);
-  services_.link = &link;
-  services_.owner = &owner;
-  services_.transfer = &transfer;
-  services_.eeprom = &eeprom;
-  services_.prom = &prom;
-  workers->AttachTo(services_);
-  services_.messages = messages.get();
-  services_.dialogs = &dialogs;
-  services_.waitBox = &waitBox;
-  services_.ui = &ui;
-  services_.controls = &controls;
-  services_.autoRecode = [this] { return autoRecode.load(); };
-  services_.freeCellValue = options.freeCell;
 }
 
 SimSession::~SimSession() {
-  // Workers first (they may be mid-transfer on the port), then the rest.
-  workers.reset();
-  messages.reset();
-  port_.Close();
-  sim_.stop();
+  // The core has gone (workers, message thread, port) before the simulator stops.
 }

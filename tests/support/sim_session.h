@@ -1,12 +1,11 @@
 #pragma once
-// A fully wired device session for end-to-end tests: an in-process module
-// simulator on a pseudo-terminal, the real serial port opened on it with
-// short time-outs, the four transfer workers, the message thread and test
-// stand-ins for the wait box, the dialogs and the link controls.
+// A device core for end-to-end tests, built as the window builds its own: an
+// in-process module simulator on a pseudo-terminal, the core's serial port
+// opened on it with short time-outs, and test stand-ins for the wait box, the
+// dialogs, the message label and the link controls.
 #include <atomic>
 #include <memory>
 
-#include "link/block_protocol.h"
 #include "link/link_controls.h"
 #include "link/link_flags.h"
 #include "link/link_owner.h"
@@ -17,6 +16,7 @@
 #include "support/recording_message_label.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_wait_box.h"
+#include "transfer/device_core.h"
 #include "transfer/device_services.h"
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
@@ -37,27 +37,25 @@ class SimSession {
   explicit SimSession(SimOptions options = {});
   ~SimSession();
 
-  DeviceServices& services() { return services_; }
+  DeviceServices& services() { return core.services(); }
   ModuleSimulator& sim() { return sim_; }
   TRFPort& port() { return port_; }
 
-  ModuleSimulator sim_;
-  TRFPort port_;
-  LinkFlags link;
-  LinkOwner owner{link};
-  TransferFlags transfer;
-  MemoryImage eeprom{kEepromImageSize};
-  MemoryImage prom{kPromImageSize};
-  PortBlockDevice device{port_};
+  ModuleSimulator sim_;  // outlives the core, which closes the port on it
   DirectUiThread ui;
   RecordingMessageLabel label;
   ScriptedDialogs dialogs;
-  TestWaitBox waitBox{transfer};
   CountingLinkControls controls;
   std::atomic<bool> autoRecode{false};
-  std::unique_ptr<TShowMessageThread> messages;
-  std::unique_ptr<TransferWorkerSet> workers;
-
- private:
-  DeviceServices services_;
+  DeviceCore core;
+  // The core's parts, by the names the tests use.
+  TRFPort& port_;
+  LinkFlags& link;
+  LinkOwner& owner;
+  TransferFlags& transfer;
+  MemoryImage& eeprom;
+  MemoryImage& prom;
+  TShowMessageThread* const messages;
+  TransferWorkerSet* const workers;
+  TestWaitBox waitBox{transfer};
 };
