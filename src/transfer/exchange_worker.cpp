@@ -1,16 +1,15 @@
 #include "transfer/exchange_worker.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 #include "link/link_controls.h"
 #include "link/link_owner.h"
 #include "link/thread_stop.h"
 #include "link/ui_thread.h"
 #include "transfer/transfer_flags.h"
+#include "transfer/worker_mailbox.h"
 
 namespace {
 struct Request {
@@ -25,18 +24,14 @@ struct ExchangeWorker::Impl {
   bool RunJob(const Request& request, const std::stop_token& stop);
 
   ExchangeWorkerDeps deps;
-  std::mutex mutex;
-  std::condition_variable_any wake;
-  std::optional<Request> pending;
-  bool ended = false;                        // under mutex
-  std::optional<std::stop_source> jobStop;  // the running job's cancel; under mutex
-  std::atomic<bool> running{true};
-  std::jthread thread;  // started last
+  WorkerMailbox<Request> mailbox;
+  std::mutex jobMutex;
+  std::optional<std::stop_source> jobStop;  // the running job's cancel; under jobMutex
+  WorkerThread thread;                      // started last
 };
 
 ExchangeWorker::ExchangeWorker(ExchangeWorkerDeps deps) : impl_(std::make_unique<Impl>(deps)) {
-  Impl* impl = impl_.get();
-  impl->thread = std::jthread([impl](std::stop_token stop) { impl->Body(std::move(stop)); });
+  impl_->thread.Start([impl = impl_.get()](std::stop_token stop) { impl->Body(std::move(stop)); });
 }
 
 ExchangeWorker::~ExchangeWorker() {
@@ -52,57 +47,35 @@ void ExchangeWorker::Start(PortJob job, JobMode mode) {
     return;
   }
   if (mode == JobMode::Background) w.deps.controls.DisableLinkControls();
-  bool ended;
-  {
-    std::lock_guard lock(w.mutex);
-    ended = w.ended;
-    if (!ended) w.pending = Request{std::move(job), mode};
-  }
-  if (!ended) {
-    w.wake.notify_one();
-    return;
-  }
+  if (w.mailbox.Post(Request{std::move(job), mode})) return;
   w.deps.owner.Release();
   if (mode == JobMode::Background) w.deps.controls.EnableLinkControls();
   w.deps.flags.Finish(TransferResult::Failure);
 }
 
 void ExchangeWorker::Cancel() {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard lock(impl_->jobMutex);
   if (impl_->jobStop) impl_->jobStop->request_stop();
 }
 
 void ExchangeWorker::Stop() {
-  impl_->thread.request_stop();
+  impl_->thread.RequestStop();
   Cancel();
 }
 
-void ExchangeWorker::Join() {
-  if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
-}
+void ExchangeWorker::Join() { impl_->thread.Join(); }
 
-bool ExchangeWorker::Running() const { return impl_->running.load(std::memory_order_acquire); }
+bool ExchangeWorker::Running() const { return impl_->thread.Running(); }
 
 void ExchangeWorker::Impl::Body(std::stop_token stop) {
-  for (;;) {
-    Request request;
-    {
-      std::unique_lock lock(mutex);
-      wake.wait(lock, stop, [this] { return pending.has_value(); });
-      if (!pending) {
-        ended = true;
-        break;
-      }
-      request = std::move(*pending);
-      pending.reset();
-    }
+  while (std::optional<Request> next = mailbox.Take(stop)) {
+    const Request& request = *next;
     const bool ok = RunJob(request, stop);
     deps.owner.Release();
     if (request.mode == JobMode::Background && !stop.stop_requested())
       deps.ui.runAndWait([this] { deps.controls.EnableLinkControls(); });
     deps.flags.Finish(ok ? TransferResult::Success : TransferResult::Failure);
   }
-  running.store(false, std::memory_order_release);
 }
 
 bool ExchangeWorker::Impl::RunJob(const Request& request, const std::stop_token& stop) {
@@ -110,7 +83,7 @@ bool ExchangeWorker::Impl::RunJob(const Request& request, const std::stop_token&
   // the worker's stop (program exit).
   std::stop_source source;
   {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(jobMutex);
     jobStop = source;
   }
   std::stop_callback exit(stop, [&source] { source.request_stop(); });
@@ -123,7 +96,7 @@ bool ExchangeWorker::Impl::RunJob(const Request& request, const std::stop_token&
   }
   SetCurrentStopToken(stop);
   {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(jobMutex);
     jobStop.reset();
   }
   return ok;

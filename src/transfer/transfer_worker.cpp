@@ -1,12 +1,8 @@
 #include "transfer/transfer_worker.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/block_device.h"
@@ -21,6 +17,7 @@
 #include "transfer/show_message_thread.h"
 #include "transfer/transfer_flags.h"
 #include "transfer/transfer_texts.h"
+#include "transfer/worker_mailbox.h"
 
 namespace {
 
@@ -68,18 +65,13 @@ struct TransferWorker::Impl {
   const MemorySelector selector;
   TransferWorkerDeps deps;
 
-  std::mutex mutex;
-  std::condition_variable_any wake;
-  std::optional<Request> pending;  // RangeFirst / RangeLast; empty while idle
-  bool ended = false;              // the body has left its loop; under mutex
-  std::atomic<bool> running{true};
-  std::jthread thread;  // started last, once every member above exists
+  WorkerMailbox<Request> mailbox;  // RangeFirst / RangeLast
+  WorkerThread thread;             // started last, once every member above exists
 };
 
 TransferWorker::TransferWorker(TransferDirection direction, MemorySelector selector, TransferWorkerDeps deps)
     : impl_(std::make_unique<Impl>(direction, selector, deps)) {
-  Impl* impl = impl_.get();
-  impl->thread = std::jthread([impl](std::stop_token stop) { impl->Body(std::move(stop)); });
+  impl_->thread.Start([impl = impl_.get()](std::stop_token stop) { impl->Body(std::move(stop)); });
 }
 
 TransferWorker::~TransferWorker() {
@@ -104,16 +96,7 @@ void TransferWorker::StartTransfer(size_t first, size_t last) {
     if (auto span = BlocksOfRange(first, last, w.deps.image.size()))
       request.snapshot.assign(w.deps.image.data() + span->firstAddress, w.deps.image.data() + span->endOffset());
   }
-  bool ended;
-  {
-    std::lock_guard lock(w.mutex);
-    ended = w.ended;
-    if (!ended) w.pending = std::move(request);
-  }
-  if (!ended) {
-    w.wake.notify_one();
-    return;
-  }
+  if (w.mailbox.Post(std::move(request))) return;
   // The worker has already stopped (program exit): end the request as failed
   // at once so that no wait box waits for it.
   w.deps.owner.Release();
@@ -121,31 +104,17 @@ void TransferWorker::StartTransfer(size_t first, size_t last) {
   w.deps.flags.Finish(kFailure);
 }
 
-void TransferWorker::Stop() { impl_->thread.request_stop(); }
+void TransferWorker::Stop() { impl_->thread.RequestStop(); }
 
-void TransferWorker::Join() {
-  if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
-}
+void TransferWorker::Join() { impl_->thread.Join(); }
 
-bool TransferWorker::Running() const { return impl_->running.load(std::memory_order_acquire); }
+bool TransferWorker::Running() const { return impl_->thread.Running(); }
 
 void TransferWorker::Impl::Body(std::stop_token stop) {
   // Port waits and BusyDelay on this thread end as soon as a stop is requested.
   SetCurrentStopToken(stop);
-  for (;;) {
-    Request request;
-    {
-      std::unique_lock lock(mutex);
-      // The range is tested under the same lock StartTransfer sets it under,
-      // so a request made just before this wait is never missed.
-      wake.wait(lock, stop, [this] { return pending.has_value(); });
-      if (!pending) {  // stop requested while idle
-        ended = true;
-        break;
-      }
-      request = std::move(*pending);
-      pending.reset();
-    }
+  while (std::optional<Request> next = mailbox.Take(stop)) {
+    const Request& request = *next;
     // Thread priorities: std threads have no portable priority, and the
     // worker spends its time waiting on the port anyway; nothing to raise.
     const TransferResult outcome = Transfer(request, stop);
@@ -160,7 +129,6 @@ void TransferWorker::Impl::Body(std::stop_token stop) {
     // Last of all: the wait box may return as soon as it sees this.
     deps.flags.Finish(outcome);
   }
-  running.store(false, std::memory_order_release);
 }
 
 TransferResult TransferWorker::Impl::Transfer(const Request& request, const std::stop_token& stop) {
