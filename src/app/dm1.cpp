@@ -42,10 +42,9 @@ TDM1::TDM1(THlForm& form, DeviceCore& core, TFormWaitR& waitBox, QtUiThread& ui,
       ui_(ui),
       dialogs_(dialogs),
       options_(std::move(options)),
-      port_(core.port()),
       owner_(core.linkOwner()),
       detectUi_(form, ui_, [this](int baud) { SpeedStep(baud); }) {
-  port_.AddLineObserver(&lamps_);
+  core_.AddLineObserver(&lamps_);
 
   TExpertPage& expert = form_.expertPage();
   connect(&expert, &TExpertPage::BtnExportSaveClick, this, &TDM1::BtnExportSaveClick);
@@ -66,7 +65,7 @@ TDM1::TDM1(THlForm& form, DeviceCore& core, TFormWaitR& waitBox, QtUiThread& ui,
 
 TDM1::~TDM1() {
   ExitSequence();
-  port_.RemoveLineObserver(&lamps_);
+  core_.RemoveLineObserver(&lamps_);
   search_.reset();
   delete history_.data();  // it reads the core's message history
 }
@@ -86,26 +85,26 @@ void TDM1::ApplyWireTrace(bool on) {
   const WireTraceChoice choice = ChooseWireTrace(on);
   const std::string& path = choice.path;
   on = choice.on;
-  std::shared_ptr<WireTrace> trace = port_.GetWireTrace();
+  std::shared_ptr<WireTrace> trace = core_.GetWireTrace();
   if (!on) {
     trace.reset();
   } else if (!trace || trace->path() != path) {
     trace = std::make_shared<WireTrace>(path);
     if (!trace->ok()) trace.reset();  // a file that cannot be written traces nothing
   }
-  port_.SetWireTrace(trace);
+  core_.SetWireTrace(trace);
   form_.expertPage().ShowWireTraceFile(path, trace != nullptr);
 }
 
 void TDM1::OnLineLost() {
   // A search or the FLASH page deals with its own port; only a module the
   // window shows as connected is taken away here.
-  if (exited_ || !port_.LineLost() || !owner_.ModuleConnected()) return;
+  if (exited_ || !core_.LineLost() || !owner_.ModuleConnected()) return;
   const LinkState state = owner_.State();
   if (state == LinkState::Searching || state == LinkState::Firmware) return;
   owner_.SetModuleConnected(false);
   form_.ShowNotFound();
-  form_.ShowPortProblems({LineLostText(port_.Port())});
+  form_.ShowPortProblems({LineLostText(core_.services().line.PortName())});
 }
 
 void TDM1::LoadSettings() {
@@ -117,12 +116,14 @@ void TDM1::LoadSettings() {
   // One guarded block: an error (the port list, typically) ends it silently
   // and leaves the remaining controls as they were.
   try {
-    if (s.baud) port_.SetBaudRate(*s.baud);
-    port_.SetTimeouts(s.timeouts);
-    expert.ShowTimeouts(port_.Timeouts());
-    port_.SetDtrDsrHandshake(s.dsrDtr);
+    DevicePortOptions line;
+    line.baud = s.baud;
+    line.timeouts = s.timeouts;
+    line.dtrDsr = s.dsrDtr;
+    line.rtsCts = s.rtsCts;
+    core_.ApplyPortOptions(line);
+    expert.ShowTimeouts(core_.PortTimeoutsInUse());
     expert.SetDtrDsr(s.dsrDtr);
-    port_.SetRtsCtsHandshake(s.rtsCts);
     expert.SetRtsCts(s.rtsCts);
     expert.SetWireTrace(s.wireTrace);
     ApplyWireTrace(s.wireTrace);
@@ -138,7 +139,7 @@ void TDM1::LoadSettings() {
 void TDM1::ShowAdapterLatency() {
   // The adapter in use; before a module is found, the one chosen for the start.
   TExpertPage& expert = form_.expertPage();
-  const std::string port = owner_.ModuleConnected() ? port_.Port() : expert.StartSettings().port;
+  const std::string port = owner_.ModuleConnected() ? core_.services().line.PortName() : expert.StartSettings().port;
   expert.ShowAdapterLatency(AdapterLatencyTimer(port, options_.sysRoot));
 }
 
@@ -151,15 +152,14 @@ void TDM1::BtnExportSaveClick() {
     ini.Save(options_.settingsPath);
   }
   LoadSettings();
-  if (!port_.Connected() || !core_.linkFlags().ConnectionState.load(std::memory_order_acquire)) return;
+  if (!core_.PortOpen() || !core_.linkFlags().ConnectionState.load(std::memory_order_acquire)) return;
   bool reopened = false;
   {
     // Reopened under a lease, so it never races an exchange on the port.
     LinkLease lease(owner_, LinkState::Transferring);
     if (!lease.acquired()) return;
-    port_.Close();
     try {
-      port_.Open();
+      core_.ReopenPort();
       reopened = true;
     } catch (const PortError&) {
     }
@@ -169,7 +169,7 @@ void TDM1::BtnExportSaveClick() {
 
 void TDM1::RememberFoundPlace(const std::string& port) {
   // The next scan tries here first; the Expert page shows what the file holds.
-  const int baud = port_.BaudRate();
+  const int baud = core_.services().line.BaudRate();
   if (!::RememberFoundPlace(options_.settingsPath, port, baud)) return;
   TExpertPage& expert = form_.expertPage();
   try {
@@ -182,7 +182,7 @@ void TDM1::RememberFoundPlace(const std::string& port) {
 void TDM1::StartSearch(TDetectMode mode) {
   if (exited_ || SearchRunning()) return;
   search_.reset();  // the previous search has ended; this joins its thread
-  search_ = std::make_unique<FMDetectThread>(mode, port_, owner_, detectUi_, options_.enumerator);
+  search_ = core_.StartSearch(mode, detectUi_, options_.enumerator);
 }
 
 bool TDM1::SearchRunning() const { return search_ && search_->Running(); }
@@ -198,14 +198,14 @@ void TDM1::Disconnect() {
     // Closed under a lease, so it never races an exchange on the port.
     LinkLease lease(owner_, LinkState::Transferring);
     if (!lease.acquired()) return;
-    port_.Close();
+    core_.ClosePort();
     owner_.SetModuleConnected(false);
   }
   form_.ShowDisconnected();
 }
 
 void TDM1::SpeedStep(int baud) {
-  port_.SetBaudRate(baud);
+  core_.SetBaudRate(baud);
   form_.statusPanels().CheckSpeed(baud);
   if (auto* list = form_.findChild<QComboBox*>(QStringLiteral("flashBaudRateCB")))
     list->setCurrentIndex(list->findText(QString::number(baud)));

@@ -16,8 +16,8 @@
 #include "app/qt_ui_thread.h"
 #include "link/fm_detect_thread.h"
 #include "link/link_flags.h"
+#include "link/line_observer.h"
 #include "link/link_owner.h"
-#include "link/trf_port.h"
 #include "model/memory_image.h"
 #include "transfer/device_core.h"
 #include "transfer/device_services.h"
@@ -73,7 +73,7 @@ class TDM1 : public QObject {
   void ExitSequence();
 
   DeviceServices& services() { return core_.services(); }
-  TRFPort& port() { return core_.port(); }
+  DeviceCore& core() { return core_; }
   LinkFlags& linkFlags() { return core_.linkFlags(); }
   LinkOwner& linkOwner() { return core_.linkOwner(); }
   TransferFlags& transferFlags() { return core_.transferFlags(); }
@@ -116,7 +116,6 @@ class TDM1 : public QObject {
   QtUiThread& ui_;
   Dialogs& dialogs_;
   DataModuleOptions options_;
-  TRFPort& port_;
   LinkOwner& owner_;
   LampObserver lamps_{form_, *this};
   FormDetectUi detectUi_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/port_choice.h"
+#include "link/line_observer.h"
 #include "link/port_timeouts.h"
 #include "link/rx_observer.h"
 
@@ -31,20 +32,6 @@ class PortError : public std::runtime_error {
   int code_;
 };
 
-// Told of DSR / CTS changes by the port's monitoring thread (both false, the
-// lamps dark, on a device without modem lines and when the port closes).
-// Called on the monitoring thread: return promptly and never wait for the
-// user-interface thread (post the change instead), or Close() and
-// RemoveLineObserver() on that thread would wait forever.
-class LineObserver {
- public:
-  virtual ~LineObserver() = default;
-  virtual void LineStateChanged(bool dsr, bool cts) = 0;
-  // The line hung up or failed with an I/O error (an adapter pulled out).
-  // Told once per opening, on whichever thread noticed: the monitoring
-  // thread or the one exchanging data. Same rules: post, never wait.
-  virtual void LineLost() {}
-};
 
 
 constexpr uint32_t kModemCts = 0x10;

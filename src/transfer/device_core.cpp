@@ -14,15 +14,7 @@ DeviceCore::DeviceCore(DeviceCoreParts parts)
   // Before any worker exists, so every worker sees it.
   transfer_.listener = parts.done;
 
-  const DevicePortOptions& o = parts.port;
-  if (o.baud) port_.SetBaudRate(*o.baud);
-  if (o.timeouts) port_.SetTimeouts(*o.timeouts);
-  if (o.dtrDsr) port_.SetDtrDsrHandshake(*o.dtrDsr);
-  if (o.rtsCts) port_.SetRtsCtsHandshake(*o.rtsCts);
-  if (!o.openPath.empty()) {
-    port_.SetPort(o.openPath);
-    port_.Open();
-  }
+  ApplyPortOptions(parts.port);
 
   if (parts.blocks) {
     device_ = parts.blocks;
@@ -66,6 +58,26 @@ DeviceCore::~DeviceCore() {
   workers_.reset();
   messages_.reset();
   port_.Close();
+}
+
+void DeviceCore::ApplyPortOptions(const DevicePortOptions& o) {
+  if (o.baud) port_.SetBaudRate(*o.baud);
+  if (o.timeouts) port_.SetTimeouts(*o.timeouts);
+  if (o.dtrDsr) port_.SetDtrDsrHandshake(*o.dtrDsr);
+  if (o.rtsCts) port_.SetRtsCtsHandshake(*o.rtsCts);
+  if (!o.openPath.empty()) {
+    port_.SetPort(o.openPath);
+    port_.Open();
+  }
+}
+
+void DeviceCore::ReopenPort() {
+  port_.Close();
+  port_.Open();
+}
+
+std::unique_ptr<FMDetectThread> DeviceCore::StartSearch(TDetectMode mode, DetectUi& ui, PortEnumerator* enumerator) {
+  return std::make_unique<FMDetectThread>(mode, port_, owner_, ui, enumerator);
 }
 
 TransferWorkerDeps DeviceCore::Deps(MemoryImage& image) {

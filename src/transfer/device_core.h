@@ -15,6 +15,7 @@
 #include <string>
 
 #include "link/block_device.h"
+#include "link/fm_detect_thread.h"
 #include "link/link_flags.h"
 #include "link/link_owner.h"
 #include "link/trf_port.h"
@@ -81,7 +82,25 @@ class DeviceCore {
   void JoinWorkers();
   void StopMessages();
 
+  // The line as the window steers it, on the user-interface thread (what
+  // moves data runs on the workers). ReopenPort and ClosePort take no lease:
+  // the caller holds one, so they never race an exchange.
+  void ApplyPortOptions(const DevicePortOptions& options);  // opens when openPath is set (throws PortError)
+  PortTimeouts PortTimeoutsInUse() const { return port_.Timeouts(); }
+  void SetBaudRate(int baud) { port_.SetBaudRate(baud); }
+  void ReopenPort();  // throws PortError; the port stays closed then
+  void ClosePort() { port_.Close(); }
+  bool PortOpen() const { return port_.Connected(); }
+  bool LineLost() const { return port_.LineLost(); }
+  void AddLineObserver(LineObserver* observer) { port_.AddLineObserver(observer); }
+  void RemoveLineObserver(LineObserver* observer) { port_.RemoveLineObserver(observer); }
+  std::shared_ptr<WireTrace> GetWireTrace() const { return port_.GetWireTrace(); }
+  void SetWireTrace(std::shared_ptr<WireTrace> trace) { port_.SetWireTrace(std::move(trace)); }
+  // A search for the module on this core's port; it runs until it ends or is stopped.
+  std::unique_ptr<FMDetectThread> StartSearch(TDetectMode mode, DetectUi& ui, PortEnumerator* enumerator);
+
   DeviceServices& services() { return services_; }
+  // The port itself, for the command line's own jobs and for tests.
   TRFPort& port() { return port_; }
   LinkFlags& linkFlags() { return link_; }
   LinkOwner& linkOwner() { return owner_; }

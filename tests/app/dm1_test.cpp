@@ -96,7 +96,7 @@ TEST_F(Dm1Test, FirstStartCreatesTheSettingsFileAndFillsTheServices) {
   dm->ExitSequence();  // the default auto-detection would probe; stop it at once
 
   DeviceServices& s = form->services();
-  EXPECT_EQ(s.line.PortName(), dm->port().Port());  // the services see the data module's own line
+  EXPECT_EQ(s.line.PortName(), dm->core().port().Port());  // the services see the data module's own line
   EXPECT_EQ(s.line.PortName(), "/dev/ttyS0");
   EXPECT_EQ(s.eeprom->size(), kEepromImageSize);
   EXPECT_EQ(s.prom->size(), kPromImageSize);
@@ -120,15 +120,15 @@ TEST_F(Dm1Test, LoadSettingsTakesOnlyTheAcceptedSpeedsAndFillsTheExpertPage) {
   ASSERT_TRUE(SearchEnded());
   TExpertPage& page = form->expertPage();
   // The start-up search then took the start speed ("9600") for its one port.
-  EXPECT_EQ(dm->port().BaudRate(), 9600);
-  EXPECT_EQ(dm->port().Timeouts().ReadTotalConstant, 20000u);
+  EXPECT_EQ(dm->core().port().BaudRate(), 9600);
+  EXPECT_EQ(dm->core().port().Timeouts().ReadTotalConstant, 20000u);
   EXPECT_EQ(page.readConstantBox()->value(), 10000);  // the field's limit
   EXPECT_EQ(page.readIntervalBox()->value(), 7);
   EXPECT_EQ(page.writeConstantBox()->value(), 5);
   EXPECT_TRUE(page.dtrDsrCheck()->isChecked());
   EXPECT_FALSE(page.rtsCtsCheck()->isChecked());
-  EXPECT_TRUE(dm->port().DtrDsrHandshake());
-  EXPECT_FALSE(dm->port().RtsCtsHandshake());
+  EXPECT_TRUE(dm->core().port().DtrDsrHandshake());
+  EXPECT_FALSE(dm->core().port().RtsCtsHandshake());
   EXPECT_FALSE(page.autoDetectCheck()->isChecked());
   EXPECT_EQ(page.startPortBox()->count(), 2);
   EXPECT_EQ(page.startPortBox()->currentText(), "/dev/ttyB");
@@ -147,7 +147,7 @@ TEST_F(Dm1Test, LoadSettingsTakesOnlyTheAcceptedSpeedsAndFillsTheExpertPage) {
     ini.WriteString("Start", "BaudRate", "4800");
     ASSERT_TRUE(ini.Save(path));
     dm->LoadSettings();
-    EXPECT_EQ(dm->port().BaudRate(), c.expected) << c.baud;
+    EXPECT_EQ(dm->core().port().BaudRate(), c.expected) << c.baud;
     EXPECT_EQ(page.startPortBox()->currentIndex(), -1);  // a port that is not present
     EXPECT_EQ(page.startBaudBox()->currentIndex(), -1);
   }
@@ -201,14 +201,14 @@ TEST_F(Dm1Test, NastavRoundTripsThePageThroughTheFileAndThePort) {
   EXPECT_EQ(ini.ReadString("Mine", "keep", "?"), "me");
   EXPECT_EQ(ini.lines().front(), "[Port]");
 
-  const PortTimeouts t = dm->port().Timeouts();
+  const PortTimeouts t = dm->core().port().Timeouts();
   EXPECT_EQ(t.ReadInterval, 10u);
   EXPECT_EQ(t.ReadTotalConstant, 20u);
   EXPECT_EQ(t.ReadTotalMultiplier, 30u);
   EXPECT_EQ(t.WriteTotalMultiplier, 40u);
   EXPECT_EQ(t.WriteTotalConstant, 50u);
-  EXPECT_TRUE(dm->port().DtrDsrHandshake());
-  EXPECT_TRUE(dm->port().RtsCtsHandshake());
+  EXPECT_TRUE(dm->core().port().DtrDsrHandshake());
+  EXPECT_TRUE(dm->core().port().RtsCtsHandshake());
   EXPECT_EQ(page.startPortBox()->currentText(), "/dev/ttyB");  // reloaded from the file
 
   // Nothing selected: an empty Port is written.
@@ -243,16 +243,16 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   EXPECT_EQ(panels.panel2Text(), "");
   EXPECT_EQ(countingPage->reloads, 1);
   EXPECT_EQ(f->setupPage().moduleVersionLabel()->text(), "KB5100 v2");
-  EXPECT_TRUE(dm->port().Connected());
+  EXPECT_TRUE(dm->core().port().Connected());
 
   // "Nastav" while connected reopens the port with the new settings.
   f->expertPage().readIntervalBox()->setValue(60);
   f->expertPage().saveButton()->click();
-  EXPECT_TRUE(dm->port().Connected());
-  EXPECT_EQ(dm->port().Timeouts().ReadInterval, 60u);
+  EXPECT_TRUE(dm->core().port().Connected());
+  EXPECT_EQ(dm->core().port().Timeouts().ReadInterval, 60u);
 
   panels.disconnectAction()->trigger();  // "Odpoj FM"
-  EXPECT_FALSE(dm->port().Connected());
+  EXPECT_FALSE(dm->core().port().Connected());
   EXPECT_FALSE(dm->linkFlags().ConnectionState.load());
   EXPECT_EQ(panels.panel2Text(), "FM nepripojený");
   EXPECT_EQ(panels.portText(), "NA");
@@ -267,7 +267,7 @@ TEST_F(Dm1Test, FindsTheModuleOnTheStartPortThenDisconnectsAndReconnects) {
   auto* flashList = f->pages()->widget(f->pageIndex("FLASH"))->findChild<QComboBox*>("flashBaudRateCB");
   ASSERT_NE(flashList, nullptr);
   dm->SpeedStep(57600);
-  EXPECT_EQ(dm->port().BaudRate(), 57600);
+  EXPECT_EQ(dm->core().port().BaudRate(), 57600);
   EXPECT_EQ(panels.checkedSpeed(), 57600);
   EXPECT_EQ(flashList->currentIndex(), -1);
   dm->SpeedStep(9600);
@@ -282,7 +282,7 @@ TEST_F(Dm1Test, ExitNeverWaitsForAThreadHandingAStepToTheBusyUiThread) {
       silent.Path(), "", "[Port]\nReadInterval=200\nReadTotalConstant=3000\n"
                          "ReadTotalMultiplier=200\nRTSCTS=0\n");
   Create(path);
-  ASSERT_TRUE(PumpUntil([&] { return dm->port().Connected(); }, 5000));  // probing now
+  ASSERT_TRUE(PumpUntil([&] { return dm->core().port().Connected(); }, 5000));  // probing now
   // The message thread now hands label steps to the UI thread, which from
   // here on processes no events: it runs the exit sequence directly.
   dm->messages().ShowProgress("Stahování 1 z 3 pakety...");

@@ -144,7 +144,7 @@ TEST_F(PortStatusTest, AHungUpLineMeansNotConnectedUntilTheModuleIsFoundAgain) {
   peer.reset();  // the adapter is pulled out
   ASSERT_TRUE(PumpUntil([&] { return panels.panel2Text() == "FM nepripojený"; }));
   EXPECT_FALSE(dm->linkFlags().ConnectionState.load());
-  EXPECT_FALSE(dm->port().Connected());
+  EXPECT_FALSE(dm->core().port().Connected());
   EXPECT_EQ(panels.portText(), "NA");
   EXPECT_EQ(panels.portProblems(), QStringList{QString::fromStdString("Port " + link + ": spojenie prerušené")});
   EXPECT_TRUE(panels.menuAvailable());
@@ -155,7 +155,7 @@ TEST_F(PortStatusTest, AHungUpLineMeansNotConnectedUntilTheModuleIsFoundAgain) {
   fs::create_symlink(back.Path(), link);
   panels.searchCurrentAction()->trigger();
   ASSERT_TRUE(Connected());
-  EXPECT_TRUE(dm->port().Connected());
+  EXPECT_TRUE(dm->core().port().Connected());
   EXPECT_TRUE(panels.portProblems().isEmpty());
   EXPECT_EQ(panels.panel2Text(), "");
 }
@@ -194,7 +194,7 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   ASSERT_TRUE(PumpUntil([&] { return !dm->SearchRunning(); }));
   TExpertPage& page = form->expertPage();
   const std::string traceFile = dir.file("state") + "/kr5100sk/kr5100sk-trace.log";
-  EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
+  EXPECT_EQ(dm->core().port().GetWireTrace(), nullptr);
   EXPECT_FALSE(page.wireTraceCheck()->isChecked());
   EXPECT_EQ(page.wireTraceFileLabel()->text().toStdString(), traceFile);
 
@@ -203,20 +203,20 @@ TEST_F(PortStatusTest, TheWireTraceIsOffUntilTheExpertPageOrTheVariableAsksForIt
   IniProfile ini;
   ASSERT_TRUE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("Trace", "WireTrace", "?"), "1");
-  ASSERT_NE(dm->port().GetWireTrace(), nullptr);
-  EXPECT_EQ(dm->port().GetWireTrace()->path(), traceFile);
+  ASSERT_NE(dm->core().port().GetWireTrace(), nullptr);
+  EXPECT_EQ(dm->core().port().GetWireTrace()->path(), traceFile);
   EXPECT_TRUE(std::filesystem::exists(traceFile));
 
   page.wireTraceCheck()->setChecked(false);
   page.saveButton()->click();
-  EXPECT_EQ(dm->port().GetWireTrace(), nullptr);
+  EXPECT_EQ(dm->core().port().GetWireTrace(), nullptr);
 
   // The variable switches it on, into its own file, whatever the page says.
   qputenv("KR5100SK_TRACE", QByteArray::fromStdString(dir.file("env.log")));
   dm->LoadSettings();
   qunsetenv("KR5100SK_TRACE");
-  ASSERT_NE(dm->port().GetWireTrace(), nullptr);
-  EXPECT_EQ(dm->port().GetWireTrace()->path(), dir.file("env.log"));
+  ASSERT_NE(dm->core().port().GetWireTrace(), nullptr);
+  EXPECT_EQ(dm->core().port().GetWireTrace()->path(), dir.file("env.log"));
   EXPECT_FALSE(page.wireTraceCheck()->isChecked());
   if (oldState.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", oldState);
 }
