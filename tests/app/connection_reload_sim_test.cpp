@@ -13,37 +13,19 @@
 #include "app/hl_form.h"
 #include "app/status_panels.h"
 #include "app_test_support.h"
+#include "window_on_simulator.h"
 #include "module_simulator.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
 
-class ConnectionReloadTest : public ::testing::Test {
+class ConnectionReloadTest : public WindowOnSimulator {
  protected:
-  void SetUp() override {
-    EnsureKrApp();
-    sim.start();
-    ports.list = {sim.portPath()};
-    settings = dir.write("kr5100sk.INI", SimWindowSettings(sim.portPath()));
-  }
-  void TearDown() override {
-    form.reset();  // with its data module and wait box
-  }
 
-  // The window, whose first search connects, with the tab on top (before
-  // any event runs, so before the search can report).
+  // The window, whose first search connects, with the tab on top.
   void startOn(const char* title) {
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
-                                     DataModuleOptions{settings, &ports, &dialogs});
-    form->pages()->setCurrentIndex(form->pageIndex(QString::fromUtf8(title)));
-    form->show();
-    box = &form->waitBox();
-    dm = &form->dataModule();
+    openWindow(title);
     ASSERT_TRUE(connected());
-  }
-  bool connected() {
-    return PumpUntil([&] { return dm->linkFlags().ConnectionState.load() && !dm->SearchRunning(); },
-                     10000);
   }
   // "Odpoj FM", the tab shown again while nothing is connected, then "Hľadaj na aktuálnom porte".
   void reconnectWithTabShown(const char* title) {
@@ -59,14 +41,6 @@ class ConnectionReloadTest : public ::testing::Test {
                                           [&](const std::string& c) { return c.rfind(name, 0) == 0; }));
   }
 
-  ModuleSimulator sim;
-  ListedPorts ports;
-  ScriptedDialogs dialogs;
-  ScratchDir dir;
-  std::string settings;
-  std::unique_ptr<THlForm> form;
-  TFormWaitR* box = nullptr;  // the window's
-  TDM1* dm = nullptr;         // the window's
 };
 
 TEST_F(ConnectionReloadTest, ChangeLogShownBeforeASearchConnectsSendsNoEscG) {

@@ -13,23 +13,17 @@
 #include "app/form_wait_r.h"
 #include "app/hl_form.h"
 #include "app_test_support.h"
+#include "window_on_simulator.h"
 #include "module_simulator.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
 
-class PageShortcutsTest : public ::testing::Test {
+class PageShortcutsTest : public WindowOnSimulator {
  protected:
   void SetUp() override {
-    EnsureKrApp();
-    sim.start();
-    ports.list = {sim.portPath()};
-    settings = dir.write("kr5100sk.INI", SimWindowSettings(sim.portPath()));
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
-                                     DataModuleOptions{settings, &ports, &dialogs});
-    box = &form->waitBox();
-    dm = &form->dataModule();
-    form->show();
+    WindowOnSimulator::SetUp();
+    openWindow();
     form->activateWindow();
     ASSERT_TRUE(PumpUntil([&] { return QGuiApplication::focusWindow() == form->windowHandle(); }));
     ASSERT_TRUE(PumpUntil(
@@ -40,9 +34,6 @@ class PageShortcutsTest : public ::testing::Test {
     // main window having it.
     form->activateWindow();
     ASSERT_TRUE(keyboardBack());
-  }
-  void TearDown() override {
-    form.reset();  // with its data module and wait box
   }
 
   // The key as a person types it: it goes to the window that has the keyboard.
@@ -59,14 +50,6 @@ class PageShortcutsTest : public ::testing::Test {
   // The reads a page's showing started are over.
   bool settled() { return !box->isVisible() && !dm->SearchRunning(); }
 
-  ModuleSimulator sim;
-  ListedPorts ports;
-  ScriptedDialogs dialogs;
-  ScratchDir dir;
-  std::string settings;
-  std::unique_ptr<THlForm> form;
-  TFormWaitR* box = nullptr;  // the window's
-  TDM1* dm = nullptr;         // the window's
 };
 
 TEST_F(PageShortcutsTest, CtrlRReloadsThePageAfterAClickOnItsTab) {

@@ -21,35 +21,21 @@
 #include "app/message_label.h"
 #include "app/status_panels.h"
 #include "app_test_support.h"
+#include "window_on_simulator.h"
 #include "editors/editor_page.h"
 #include "module_simulator.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
 
-class SeeingTheStateTest : public ::testing::Test {
+class SeeingTheStateTest : public WindowOnSimulator {
  protected:
-  void SetUp() override {
-    EnsureKrApp();
-    sim.start();
-    ports.list = {sim.portPath()};
-    settings = dir.write("kr5100sk.INI", SimWindowSettings(sim.portPath()));
-  }
-  void TearDown() override {
-    form.reset();  // with its data module and wait box
-  }
 
   // The window, whose first search connects, with the tab on top.
   void start(const char* title) {
-    form = std::make_unique<THlForm>(std::vector<std::string>{"/setup"},
-                                     DataModuleOptions{settings, &ports, &dialogs});
-    show(title);
-    form->show();
-    box = &form->waitBox();
-    dm = &form->dataModule();
+    openWindow(title);
     ASSERT_TRUE(connected());
   }
-  void show(const char* title) { form->pages()->setCurrentIndex(form->pageIndex(QString::fromUtf8(title))); }
   EditorPage* page(const char* title) {
     return qobject_cast<EditorPage*>(form->pages()->widget(form->pageIndex(QString::fromUtf8(title))));
   }
@@ -79,14 +65,6 @@ class SeeingTheStateTest : public ::testing::Test {
     return rows;
   }
 
-  ModuleSimulator sim;
-  ListedPorts ports;
-  ScriptedDialogs dialogs;
-  ScratchDir dir;
-  std::string settings;
-  std::unique_ptr<THlForm> form;
-  TFormWaitR* box = nullptr;  // the window's
-  TDM1* dm = nullptr;         // the window's
 };
 
 // A write's "Zápis v poriadku" blinks and is gone; a click on the message
@@ -158,11 +136,11 @@ TEST_F(SeeingTheStateTest, PagesReadBeforeADisconnectionSaySoAndOfferNoWrite) {
   EXPECT_FALSE(header->saveButton()->isEnabled());
 
   // Another page read on the old connection and shown while none is made.
-  show("DPH");
+  showTab("DPH");
   EXPECT_TRUE(page("DPH")->dataSourceText().isEmpty()) << "never read: nothing to say";
 
   // Connected again: the page on top reads and is current again.
-  show("Hlavička");
+  showTab("Hlavička");
   form->statusPanels().searchCurrentAction()->trigger();
   ASSERT_TRUE(connected());
   ASSERT_TRUE(PumpUntil([&] { return header->dataSourceText().isEmpty(); }));
@@ -175,7 +153,7 @@ TEST_F(SeeingTheStateTest, APageFromAnEarlierConnectionSaysSoUntilItReads) {
   start("Hlavička");
   EditorPage* header = page("Hlavička");
   ASSERT_TRUE(PumpUntil([&] { return header->saveButton()->isEnabled(); }));
-  show("Expert");
+  showTab("Expert");
   form->statusPanels().disconnectAction()->trigger();
   form->statusPanels().searchCurrentAction()->trigger();
   ASSERT_TRUE(connected());
