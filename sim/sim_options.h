@@ -15,7 +15,7 @@ struct SimOptions {
   bool paceOutput = false;  // send replies at the line rate (10 bits per byte)
   bool bootLoader = false;  // start in the boot loader instead of the firmware
   bool demoContent = true;
-  std::string linkPath;  // when set, a symlink to the port is made there
+  std::string linkPath{};  // when set, a symlink to the port is made there
   bool trace = false;    // wire and command log to stderr
 
   std::string bootBanner = "BOOT KB5100";

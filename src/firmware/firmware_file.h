@@ -28,7 +28,7 @@ enum class FirmwareForm { None, A, B };
 struct FirmwareCheck {
   FileFault fault = FileFault::None;
   FirmwareForm form = FirmwareForm::None;
-  std::string versionBytes;  // form A: 4 bytes, form B: 2 bytes
+  std::string versionBytes{};  // form A: 4 bytes, form B: 2 bytes
   bool ok() const { return fault == FileFault::None; }
 };
 

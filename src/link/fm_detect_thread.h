@@ -21,7 +21,7 @@ struct DetectStartSettings {
   bool autoOnStart = true;     // "Automatická detekcia pri štarte"
   std::string port;            // selected item of StartPortCB; empty = none selected
   int baudIndex = 0;           // StartBaudCB: 0 -> 9600, 1 -> 57600, 2 -> 115200, other: unchanged
-  std::string missingPort;     // the settings' port when the list lacks it: named when nothing is selected
+  std::string missingPort{};     // the settings' port when the list lacks it: named when nothing is selected
 };
 
 // The user-interface steps of the search. The implementation runs each step

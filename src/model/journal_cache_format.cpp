@@ -43,7 +43,7 @@ size_t MaxJournalCacheSize() { return kHeadSize + kRowSize * kSearchRecordLimit 
 std::vector<uint8_t> EncodeJournalCache(const JournalCache& c) {
   std::vector<uint8_t> out;
   out.reserve(kHeadSize + c.rows.size() * kRowSize + kSumSize);
-  out.insert(out.end(), kMagic, kMagic + sizeof(kMagic));
+  for (const char ch : kMagic) out.push_back(static_cast<uint8_t>(ch));
   const size_t n = std::min(c.serial.size(), kMaxSerialLength);
   out.push_back(static_cast<uint8_t>(n));
   for (size_t i = 0; i < kMaxSerialLength; ++i) out.push_back(i < n ? static_cast<uint8_t>(c.serial[i]) : 0);

@@ -25,8 +25,9 @@ std::string JournalCachePath(const std::string& folder, const std::string& seria
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     name += plain ? c : '_';
   }
-  if (name.empty()) name = "_";
-  return (fs::path(folder) / (name + ".journal")).string();
+  if (name.empty()) name.push_back('_');
+  name += ".journal";
+  return (fs::path(folder) / name).string();
 }
 
 namespace {

@@ -61,7 +61,7 @@ struct DeviceCoreParts {
   std::function<bool()> autoRecode = [] { return false; };
   uint8_t freeCellValue = 0;
   Clock* clock = nullptr;  // null: the system's clock
-  DevicePortOptions port;
+  DevicePortOptions port{};
   // A module without a serial line (widget tests): blocks move through this
   // device, and command exchanges fail at once.
   BlockDevice* blocks = nullptr;

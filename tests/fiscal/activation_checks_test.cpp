@@ -58,10 +58,10 @@ TEST(ActivationChecks, OnlyValidRecordsWithContentPass) {
     EXPECT_EQ(tax.has_value(), c.taxCodeMissing) << label;
     EXPECT_EQ(h.refusal.has_value(), c.headerMissing) << label;
     EXPECT_EQ(h.text.has_value(), !c.headerMissing) << label;
-    if (logo) EXPECT_EQ(logo->text.rfind(kNoLogotypeText, 0), 0u) << label;
-    if (tax) EXPECT_EQ(tax->text.rfind(kNoTaxCodeText, 0), 0u) << label;
-    if (h.refusal) EXPECT_EQ(h.refusal->text.rfind(kNoHeaderText, 0), 0u) << label;
-    if (logo) EXPECT_EQ(logo->text.find(kUnusableRecordText) != std::string::npos, c.unusable) << label;
+    if (logo) { EXPECT_EQ(logo->text.rfind(kNoLogotypeText, 0), 0u) << label; }
+    if (tax) { EXPECT_EQ(tax->text.rfind(kNoTaxCodeText, 0), 0u) << label; }
+    if (h.refusal) { EXPECT_EQ(h.refusal->text.rfind(kNoHeaderText, 0), 0u) << label; }
+    if (logo) { EXPECT_EQ(logo->text.find(kUnusableRecordText) != std::string::npos, c.unusable) << label; }
   }
 }
 

@@ -236,7 +236,7 @@ TEST(HeaderTextFile, Utf8FilesReadAsUtf8AndTheRestAsCodePage1250) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(IsUtf8HeaderFile(c.bytes), c.utf8);
-    if (c.memo) EXPECT_EQ(HeaderFileToMemo(c.bytes), c.memo);
+    if (c.memo) { EXPECT_EQ(HeaderFileToMemo(c.bytes), c.memo); }
   }
 }
 

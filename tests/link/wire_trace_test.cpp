@@ -158,7 +158,7 @@ TEST(SecretMask, NoByteIsLostOrAddedOnAnyStream) {
     mask.Finish(c);
     ASSERT_EQ(c.out.size(), in.size()) << round;
     for (size_t i = 0; i < in.size(); ++i)
-      if (c.out[i] != -1) ASSERT_EQ(c.out[i], in[i]) << round << " at " << i;
+      if (c.out[i] != -1) { ASSERT_EQ(c.out[i], in[i]) << round << " at " << i; }
   }
 }
 

@@ -400,7 +400,7 @@ TEST_F(CliOnSimulator, EachRefusalSaysWhatIsWrongBeforeAnyTraffic) {
     const ChildResult r = Run(c.args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    if (*c.mustNotSay) EXPECT_EQ(r.err.find(c.mustNotSay), std::string::npos) << r.err;
+    if (*c.mustNotSay) { EXPECT_EQ(r.err.find(c.mustNotSay), std::string::npos) << r.err; }
     EXPECT_LT(r.elapsed, 5s);
   }
   EXPECT_NE(Run({"--backup", dir_.path("no-such-dir/backup.bin")}).err.find("no-such-dir neexistuje"), std::string::npos);
@@ -456,7 +456,7 @@ TEST_F(CliOnSimulator, TheCommandLineNeedsNoDisplayAndRefusesWhatItDoesNotKnow) 
     const ChildResult r = RunChild(KR5100SK_EXE, c.args, dir_.path("."));
     EXPECT_EQ(r.status, c.status) << c.args.front() << " " << r.err;
     EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << c.args.front();
-    if (c.status == 2) EXPECT_FALSE(r.err.empty()) << c.args.front();
+    if (c.status == 2) { EXPECT_FALSE(r.err.empty()) << c.args.front(); }
   }
   EXPECT_TRUE(sim_.commandLog().empty());
   EXPECT_FALSE(std::filesystem::exists(dir_.path("--json")));  // no backup under an option's name

@@ -109,8 +109,8 @@ TEST(ExchangeListJob, StopsAfterAFailedAnswerOnlyWhenAsked) {
                                 answers, stopAtFailure)(line.port));
     ASSERT_EQ(answers->size(), stopAtFailure ? 1u : 2u);
     EXPECT_EQ(answers->front().status, ExchangeStatus::Short);
-    if (!stopAtFailure) EXPECT_EQ(answers->back().reply, "wxyz");
-    if (stopAtFailure) EXPECT_EQ(line.received(), "\x1B" "A") << "nothing sent after the failure";
+    if (!stopAtFailure) { EXPECT_EQ(answers->back().reply, "wxyz"); }
+    if (stopAtFailure) { EXPECT_EQ(line.received(), "\x1B" "A") << "nothing sent after the failure"; }
   }
 }
 
